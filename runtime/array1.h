@@ -1,0 +1,56 @@
+// Arrays indexed from 1, allocated once at a size taken from the inputs, with
+// every index checked against the bounds.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "runtime/failure.h"
+
+namespace rt {
+
+template <typename T>
+class Array1 {
+public:
+    Array1() = default;
+
+    // Allocates `count` elements (none when `count` is 0 or less); a failed
+    // allocation ends the run with the allocation diagnostic.
+    void allocate(const char* name, std::int32_t count) {
+        name_ = name;
+        size_ = count > 0 ? count : 0;
+        try {
+            data_ = std::make_unique<T[]>(static_cast<std::size_t>(size_));
+        } catch (const std::bad_alloc&) {
+            fail(ExitStatus::allocation_failure,
+                 "cannot allocate " + std::to_string(size_) + " elements of array " + name);
+        }
+    }
+
+    T& operator()(std::int32_t i) {
+        check(i);
+        return data_[static_cast<std::size_t>(i - 1)];
+    }
+    const T& operator()(std::int32_t i) const {
+        check(i);
+        return data_[static_cast<std::size_t>(i - 1)];
+    }
+
+    std::int32_t size() const { return size_; }
+
+private:
+    void check(std::int32_t i) const {
+        if (i < 1 || i > size_) {
+            fail(ExitStatus::index_out_of_bounds, "index " + std::to_string(i) + " outside 1 to " +
+                                                      std::to_string(size_) + " of array " + name_);
+        }
+    }
+
+    const char* name_ = "";
+    std::int32_t size_ = 0;
+    std::unique_ptr<T[]> data_;
+};
+
+}  // namespace rt

@@ -1,0 +1,95 @@
+#include "runtime/fixed_format_output.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace rt {
+namespace {
+
+void put_right_aligned(std::string& line, std::string_view text, int width) {
+    const auto w = static_cast<std::size_t>(width);
+    if (text.size() > w) {
+        line.append(w, '*');
+        return;
+    }
+    line.append(w - text.size(), ' ');
+    line += text;
+}
+
+}  // namespace
+
+void put_integer(std::string& line, std::int32_t value, int width) {
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    put_right_aligned(line, std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)), width);
+}
+
+void put_fixed(std::string& line, real value, int width, int decimals) {
+    if (!std::isfinite(value)) {
+        line.append(static_cast<std::size_t>(width), '*');
+        return;
+    }
+    // The double holds the float exactly, so the decimal rounding is that of
+    // the float's own binary value.
+    const double magnitude = std::fabs(static_cast<double>(value));
+    char digits[64];
+    const auto result = std::to_chars(digits, digits + sizeof digits, magnitude, std::chars_format::fixed, decimals);
+    std::string_view text(digits, static_cast<std::size_t>(result.ptr - digits));
+    const bool minus = std::signbit(value) && value != 0.0f;
+    const std::size_t needed = text.size() + (minus ? 1 : 0);
+    // "0.500" may shed its leading 0 to fit: ".500".
+    if (needed > static_cast<std::size_t>(width) && text.size() > 1 && text[0] == '0' && text[1] == '.') {
+        text.remove_prefix(1);
+    }
+    char field[72];
+    std::size_t n = 0;
+    if (minus) field[n++] = '-';
+    for (char c : text) field[n++] = c;
+    put_right_aligned(line, std::string_view(field, n), width);
+}
+
+void put_exponent(std::string& line, real value, int width, int decimals) {
+    if (!std::isfinite(value)) {
+        line.append(static_cast<std::size_t>(width), '*');
+        return;
+    }
+    // Scientific notation with `decimals` significant digits, d.ddde±x, is
+    // the mantissa 0.dddd shifted by one decade.
+    const double magnitude = std::fabs(static_cast<double>(value));
+    char digits[64];
+    const auto result =
+        std::to_chars(digits, digits + sizeof digits, magnitude, std::chars_format::scientific, decimals - 1);
+    const std::string_view text(digits, static_cast<std::size_t>(result.ptr - digits));
+    const std::size_t e = text.find('e');
+    std::string mantissa;
+    for (std::size_t i = 0; i < e; ++i) {
+        if (text[i] != '.') mantissa += text[i];
+    }
+    int exponent = 0;
+    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
+    if (magnitude != 0.0) ++exponent;
+
+    std::string field;
+    if (std::signbit(value) && value != 0.0f) field += '-';
+    field += "0.";
+    field += mantissa;
+    field += 'E';
+    field += exponent < 0 ? '-' : '+';
+    const int exponent_magnitude = exponent < 0 ? -exponent : exponent;
+    if (exponent_magnitude < 10) field += '0';
+    field += std::to_string(exponent_magnitude);
+    if (field.size() > static_cast<std::size_t>(width)) {
+        const std::size_t zero = field[0] == '-' ? 1 : 0;
+        field.erase(zero, 1);  // drop the 0 before the point
+    }
+    put_right_aligned(line, field, width);
+}
+
+void put_free_text(std::string& line, std::string_view text) {
+    if (line.empty()) line += ' ';
+    line += text;
+}
+
+void put_free_integer(std::string& line, std::int32_t value) { put_integer(line, value, 12); }
+
+}  // namespace rt

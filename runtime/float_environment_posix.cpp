@@ -1,0 +1,43 @@
+#include <cfenv>
+#include <csignal>
+#include <cstring>
+
+#include "runtime/failure.h"
+#include "runtime/float_environment.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <xmmintrin.h>
+#endif
+
+namespace rt {
+namespace {
+
+void on_float_trap(int, siginfo_t* info, void*) {
+    ExitStatus status = ExitStatus::float_invalid;
+    switch (info->si_code) {
+        case FPE_FLTDIV:
+        case FPE_INTDIV: status = ExitStatus::float_divide_by_zero; break;
+        case FPE_FLTOVF: status = ExitStatus::float_overflow; break;
+        default: status = ExitStatus::float_invalid; break;
+    }
+    report_float_trap(static_cast<int>(status));
+}
+
+}  // namespace
+
+void enable_float_traps() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_sigaction = on_float_trap;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGFPE, &action, nullptr);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+#if defined(__x86_64__) || defined(__i386__)
+    // Flush-to-zero for results, denormals-are-zero for operands.
+    _mm_setcsr(_mm_getcsr() | 0x8040);
+#endif
+}
+
+}  // namespace rt

@@ -1,0 +1,168 @@
+#include "runtime/free_format_input.h"
+
+#include <charconv>
+#include <string>
+#include <system_error>
+
+#include "runtime/failure.h"
+#include "runtime/units.h"
+
+namespace rt {
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool ends_item(char c) { return is_blank(c) || c == ',' || c == '/'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::string quoted(std::string_view item) {
+    std::string text = "\"";
+    text += item;
+    text += '"';
+    return text;
+}
+
+}  // namespace
+
+bool parse_integer(std::string_view item, std::int32_t& value) {
+    if (!item.empty() && item.front() == '+') item.remove_prefix(1);
+    if (item.empty() || item.front() == '+') return false;
+    const char* end = item.data() + item.size();
+    const auto [ptr, ec] = std::from_chars(item.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+bool parse_real(std::string_view item, float& value) {
+    // Accepted forms: an optional sign, digits with an optional point (at
+    // least one digit in all), then an optional exponent E, e, D or d with
+    // an optional sign and at least one digit. Nothing else: no "inf", "nan"
+    // or hexadecimal forms.
+    std::string normal;
+    normal.reserve(item.size());
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < item.size() && (item[i] == '+' || item[i] == '-')) {
+        negative = item[i] == '-';
+        if (negative) normal += '-';
+        ++i;
+    }
+    std::size_t digits = 0;
+    while (i < item.size() && is_digit(item[i])) normal += item[i++], ++digits;
+    if (i < item.size() && item[i] == '.') {
+        normal += item[i++];
+        while (i < item.size() && is_digit(item[i])) normal += item[i++], ++digits;
+    }
+    if (digits == 0) return false;
+    bool negative_exponent = false;
+    if (i < item.size()) {
+        const char letter = item[i];
+        if (letter != 'E' && letter != 'e' && letter != 'D' && letter != 'd') return false;
+        normal += 'e';
+        ++i;
+        if (i < item.size() && (item[i] == '+' || item[i] == '-')) {
+            negative_exponent = item[i] == '-';
+            normal += item[i++];
+        }
+        std::size_t exponent_digits = 0;
+        while (i < item.size() && is_digit(item[i])) normal += item[i++], ++exponent_digits;
+        if (exponent_digits == 0 || i != item.size()) return false;
+    }
+    const char* end = normal.data() + normal.size();
+    float parsed = 0.0f;
+    const auto [ptr, ec] = std::from_chars(normal.data(), end, parsed);
+    if (ptr != end) return false;
+    if (ec == std::errc::result_out_of_range) {
+        // Too small for single precision gives zero, as results below the
+        // normal range do; too large is no readable value.
+        double wide = 0.0;
+        const auto [wide_ptr, wide_ec] = std::from_chars(normal.data(), end, wide);
+        const bool tiny = wide_ec == std::errc() ? (wide < 1.0 && wide > -1.0) : negative_exponent;
+        if (!tiny || wide_ptr != end) return false;
+        value = negative ? -0.0f : 0.0f;
+        return true;
+    }
+    if (ec != std::errc()) return false;
+    value = parsed;
+    return true;
+}
+
+FreeFormatRead::FreeFormatRead(int unit)
+    : unit_(unit), origin_unit_(unit), internal_(false) {}
+
+FreeFormatRead::FreeFormatRead(std::string_view text, int origin_unit)
+    : unit_(0), origin_unit_(origin_unit), internal_(true), rest_(text) {}
+
+void FreeFormatRead::fail_here(int status, std::string_view detail) const {
+    std::string text(detail);
+    if (internal_) text += origin_unit_ != 0 ? " in a field of the line" : " in an internal text";
+    if (origin_unit_ != 0) {
+        text += " (line ";
+        text += std::to_string(last_line_number(origin_unit_));
+        text += ')';
+    }
+    fail(static_cast<ExitStatus>(status), text, origin_unit_, origin_unit_ != 0 ? std::string_view(unit_file(origin_unit_)) : std::string_view());
+}
+
+std::string_view FreeFormatRead::next_item(const char* expected) {
+    bool comma_seen = false;
+    for (;;) {
+        while (!rest_.empty() && is_blank(rest_.front())) rest_.remove_prefix(1);
+        if (rest_.empty()) {
+            if (internal_) {
+                fail_here(static_cast<int>(ExitStatus::end_of_file),
+                          std::string("no ") + expected + " left");
+            }
+            // A line end separates values like a blank.
+            std::string_view line;
+            const ReadStatus status = read_line(unit_, line);
+            if (status != ReadStatus::line) fail_read(unit_, status);
+            rest_ = line;
+            continue;
+        }
+        const char c = rest_.front();
+        if (c == ',') {
+            if (comma_seen || values_taken_ == 0) {
+                fail_here(static_cast<int>(ExitStatus::unreadable_input),
+                          std::string("null value where ") + expected + " is expected");
+            }
+            comma_seen = true;
+            rest_.remove_prefix(1);
+            continue;
+        }
+        if (c == '/') {
+            fail_here(static_cast<int>(ExitStatus::unreadable_input),
+                      std::string("slash where ") + expected + " is expected");
+        }
+        std::size_t length = 0;
+        while (length < rest_.size() && !ends_item(rest_[length])) ++length;
+        const std::string_view item = rest_.substr(0, length);
+        rest_.remove_prefix(length);
+        ++values_taken_;
+        return item;
+    }
+}
+
+std::int32_t FreeFormatRead::integer() {
+    const std::string_view item = next_item("an integer");
+    std::int32_t value = 0;
+    if (!parse_integer(item, value)) {
+        fail_here(static_cast<int>(ExitStatus::unreadable_input), quoted(item) + " where an integer is expected");
+    }
+    return value;
+}
+
+float FreeFormatRead::real() {
+    const std::string_view item = next_item("a real");
+    float value = 0.0f;
+    if (!parse_real(item, value)) {
+        fail_here(static_cast<int>(ExitStatus::unreadable_input), quoted(item) + " where a real is expected");
+    }
+    return value;
+}
+
+void skip_record(int unit) {
+    std::string_view line;
+    const ReadStatus status = read_line(unit, line);
+    if (status != ReadStatus::line) fail_read(unit, status);
+}
+
+}  // namespace rt

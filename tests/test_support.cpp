@@ -1,0 +1,130 @@
+#include "tests/test_support.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#endif
+
+#include "runtime/units.h"
+
+namespace test_support {
+namespace fs = std::filesystem;
+
+ScratchFolder::ScratchFolder() {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path candidate = fs::temp_directory_path() / ("bootstrap_test_" + std::to_string(random()));
+        if (fs::create_directory(candidate)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a scratch folder");
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+void ScratchFolder::write(const std::string& name, std::string_view bytes) const {
+    std::ofstream file(path_ / name, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file) throw std::runtime_error("cannot write " + name);
+}
+
+std::string ScratchFolder::read(const std::string& name) const { return read_file(path_ / name); }
+
+bool ScratchFolder::exists(const std::string& name) const { return fs::exists(path_ / name); }
+
+void ScratchFolder::copy_from(const fs::path& folder) const {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.is_regular_file()) fs::copy_file(entry.path(), path_ / entry.path().filename());
+    }
+}
+
+InFolder::InFolder(const ScratchFolder& folder) : previous_(fs::current_path()) {
+    rt::close_all_units();
+    fs::current_path(folder.path());
+}
+
+InFolder::~InFolder() {
+    rt::close_all_units();
+    fs::current_path(previous_);
+}
+
+std::string read_file(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + file.string());
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string crlf(std::initializer_list<std::string_view> lines) {
+    std::string text;
+    for (std::string_view line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::string lf(std::initializer_list<std::string_view> lines) {
+    std::string text;
+    for (std::string_view line : lines) {
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+namespace {
+
+std::string quoted(const std::string& text) {
+    std::string result = "'";
+    for (char c : text) {
+        if (c == '\'') result += "'\\''";
+        else result += c;
+    }
+    return result + "'";
+}
+
+// Console output of a program built for Windows ends its lines in CR LF.
+std::string without_cr(std::string text) {
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        result += text[i];
+    }
+    return result;
+}
+
+}  // namespace
+
+RunResult run_in(const ScratchFolder& folder, const std::string& program, const std::string& shell_prefix) {
+    ScratchFolder capture;
+    const char* runner = std::getenv("PROGRAM_RUNNER");
+    std::string command = "cd " + quoted(folder.path().string()) + " && " + shell_prefix + " ";
+    if (runner != nullptr && *runner != '\0') command += std::string(runner) + " ";
+    command += quoted(program) + " < /dev/null > " + quoted((capture.path() / "out").string()) + " 2> " +
+               quoted((capture.path() / "err").string());
+    const int raw = std::system(command.c_str());
+    RunResult result{};
+#if defined(_WIN32)
+    result.status = raw;
+#else
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+#endif
+    result.out = without_cr(capture.read("out"));
+    result.err = without_cr(capture.read("err"));
+    return result;
+}
+
+}  // namespace test_support

@@ -1,0 +1,69 @@
+// Shared helpers of the tests: scratch folders, files as bytes, CR LF text,
+// and running the built programs with their output and exit status.
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace test_support {
+
+// A fresh temporary folder, removed with everything in it at the end.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    void write(const std::string& name, std::string_view bytes) const;
+    std::string read(const std::string& name) const;
+    bool exists(const std::string& name) const;
+    // Copies every file of `folder` into this one.
+    void copy_from(const std::filesystem::path& folder) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// Makes the scratch folder the current folder while it lives, for tests
+// that open units by relative names in this process; closes every unit
+// before and after.
+class InFolder {
+public:
+    explicit InFolder(const ScratchFolder& folder);
+    ~InFolder();
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
+std::string read_file(const std::filesystem::path& file);
+
+// Each line followed by CR LF, as the programs write their files.
+std::string crlf(std::initializer_list<std::string_view> lines);
+
+// Each line followed by LF, as the programs write their console lines.
+std::string lf(std::initializer_list<std::string_view> lines);
+
+struct RunResult {
+    int status;
+    std::string out;  // standard output, line ends as LF
+    std::string err;  // standard error, line ends as LF
+};
+
+// Runs a program in `folder` with no standard input. The environment
+// variable PROGRAM_RUNNER, when set, is put before the program (for
+// example an emulator for a program built for another platform).
+RunResult run_in(const ScratchFolder& folder, const std::string& program, const std::string& shell_prefix = "");
+
+inline std::string generate_program() { return GENERATE_DATASETS_PROGRAM; }
+inline std::string postprocess_program() { return POSTPROCESS_DATASETS_PROGRAM; }
+inline std::filesystem::path fixtures_dir() { return FIXTURES_DIR; }
+inline std::filesystem::path examples_dir() { return EXAMPLES_DIR; }
+
+}  // namespace test_support

@@ -1,0 +1,43 @@
+// Line count and identifier search on an open text file: each search reads
+// the file from its first line through a 120-character line buffer until a
+// line holds the identifier, and stops the run when the file ends first.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace text_files {
+
+inline constexpr std::size_t line_buffer_length = 120;
+inline constexpr std::int32_t max_line_count_reads = 1000000;
+inline constexpr std::string_view too_long_message = "length_file > 1 000 000";
+inline constexpr std::string_view not_found_message =
+    " ERROR: end of input file reached without finding identifier";
+
+// Number of lines of the file; the file is at its start afterwards.
+std::int32_t length_file(std::int32_t unit);
+
+// Number of the first line that holds the identifier (the first `length`
+// characters of `identifier`), trailing blanks included; the file is at its
+// start afterwards.
+std::int32_t line_number_of_string(std::int32_t unit, std::string_view identifier, std::int32_t length);
+
+// Positions the file so that the next read returns the first line that
+// holds the identifier, trailing blanks of both ignored.
+void find_text_string_anywhere(std::int32_t unit, std::string_view identifier, std::int32_t length);
+
+// The parts the searches share, also used by the search of the
+// post-processing program.
+
+// The identifier that a text and a length denote.
+std::string_view identifier_of(std::string_view text, std::int32_t length);
+
+// True when `identifier`, all its characters, stands within the line's
+// 120-character buffer (a short line filled up with blanks).
+bool buffer_holds(std::string_view line, std::string_view identifier);
+
+// Writes the three console lines of a failed search and stops the run.
+[[noreturn]] void identifier_not_found(std::string_view identifier, std::int32_t unit,
+                                       std::string_view routine_line);
+
+}  // namespace text_files
