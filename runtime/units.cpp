@@ -87,6 +87,7 @@ std::string close_stream(Unit& u) {
 
 void open_unit(int unit, std::string_view file) {
     RoutineScope scope("open_unit");
+    close_unit(unit);  // a unit holds one file at a time
     Unit u;
     u.file.assign(file);
     errno = 0;

@@ -16,7 +16,8 @@ enum class ReadStatus {
 
 // Opens `file` on `unit`: a missing file is created empty, an existing one is
 // opened at its start and keeps its content until the first write. A failure
-// ends the run with the open-failure diagnostic. REQUIRES: `unit` is not open.
+// ends the run with the open-failure diagnostic. A file already open on
+// `unit` is closed first.
 void open_unit(int unit, std::string_view file);
 
 bool unit_is_open(int unit);
