@@ -6,6 +6,7 @@
 namespace text_files {
 
 std::int32_t getun() {
+    rt::RoutineScope scope("getun");
     for (std::int32_t unit = first_free_unit; unit < free_unit_limit; ++unit) {
         if (!rt::unit_is_open(unit)) return unit;
     }
