@@ -24,7 +24,11 @@ std::string quoted(std::string_view item) {
 }  // namespace
 
 bool parse_integer(std::string_view item, std::int32_t& value) {
-    if (!item.empty() && item.front() == '+') item.remove_prefix(1);
+    // from_chars takes a minus but no plus; after a plus no second sign may follow.
+    if (!item.empty() && item.front() == '+') {
+        item.remove_prefix(1);
+        if (!item.empty() && item.front() == '-') return false;
+    }
     if (item.empty() || item.front() == '+') return false;
     const char* end = item.data() + item.size();
     const auto [ptr, ec] = std::from_chars(item.data(), end, value);
@@ -109,7 +113,7 @@ std::string_view FreeFormatRead::next_item(const char* expected) {
         if (rest_.empty()) {
             if (internal_) {
                 fail_here(static_cast<int>(ExitStatus::end_of_file),
-                          std::string("no ") + expected + " left");
+                          std::string("no value left where ") + expected + " is expected");
             }
             // A line end separates values like a blank.
             std::string_view line;

@@ -1,0 +1,138 @@
+// Fixed-format fields I w, F w.d, E w.d and free-format lines, byte for byte.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstdint>
+#include <string>
+
+#include "runtime/fixed_format_output.h"
+
+namespace {
+
+struct IntegerCase {
+    const char* label;
+    std::int32_t value;
+    int width;
+    const char* expected;
+};
+
+TEST(FixedFormatOutput, IntegerField) {
+    const IntegerCase cases[] = {
+        {"right-aligned", 42, 5, "   42"},
+        {"negative fills field", -42, 3, "-42"},
+        {"too wide", 1234, 3, "***"},
+        {"minus alone does not fit", -5, 1, "*"},
+        {"zero", 0, 1, "0"},
+        {"unit 10001 in I6", 10001, 6, " 10001"},
+        {"unit 7 in I6", 7, 6, "     7"},
+        {"seven digits in I6", 1000000, 6, "******"},
+        {"most negative", INT32_MIN, 11, "-2147483648"},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        rt::put_integer(line, c.value, c.width);
+        EXPECT_EQ(line, c.expected) << c.label;
+    }
+}
+
+struct RealCase {
+    const char* label;
+    float value;
+    int width;
+    int decimals;
+    const char* expected;
+};
+
+TEST(FixedFormatOutput, FixedField) {
+    const RealCase cases[] = {
+        {"0 before the point when there is room", 0.5f, 5, 3, "0.500"},
+        {"0 dropped when the field is full", 0.5f, 4, 3, ".500"},
+        {"negative with room", -0.5f, 6, 3, "-0.500"},
+        {"negative sheds its 0", -0.5f, 5, 3, "-.500"},
+        {"negative does not fit even without 0", -0.5f, 4, 3, "****"},
+        {"negative rounding to zero keeps its sign", -0.0001f, 6, 3, "-0.000"},
+        {"negative zero has no sign", -0.0f, 6, 3, " 0.000"},
+        {"zero", 0.0f, 5, 3, "0.000"},
+        // 0.125 and 0.375 are exact binary ties: nearest even digit.
+        {"tie rounds to even, down", 0.125f, 5, 2, " 0.12"},
+        {"tie in F4.2 fills the field", 0.125f, 4, 2, "0.12"},
+        {"tie rounds to even, up", 0.375f, 4, 2, "0.38"},
+        // -0.0005f lies just beyond the half: its binary value decides.
+        {"binary value above the half", -0.0005f, 6, 3, "-0.001"},
+        {"binary value of 0.1", 0.1f, 12, 10, "0.1000000015"},
+        {"relative difference row", -0.125f, 10, 3, "    -0.125"},
+        {"measured value row", 7.0f, 10, 3, "     7.000"},
+        {"rounds up a decimal", 123.456f, 10, 1, "     123.5"},
+        {"fills the field exactly", 12345.6f, 7, 1, "12345.6"},
+        {"too wide", 1.0e10f, 10, 1, "**********"},
+        {"largest float too wide", FLT_MAX, 12, 4, "************"},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        rt::put_fixed(line, c.value, c.width, c.decimals);
+        EXPECT_EQ(line, c.expected) << c.label;
+    }
+}
+
+TEST(FixedFormatOutput, ExponentField) {
+    const RealCase cases[] = {
+        {"one and a half", 1.5f, 11, 3, "  0.150E+01"},
+        {"three digits before the point", 123.456f, 11, 3, "  0.123E+03"},
+        {"negative exponent", 0.0123456f, 11, 3, "  0.123E-01"},
+        {"negative", -1.5f, 11, 3, " -0.150E+01"},
+        {"zero", 0.0f, 11, 3, "  0.000E+00"},
+        {"negative zero has no sign", -0.0f, 11, 3, "  0.000E+00"},
+        {"one", 1.0f, 11, 3, "  0.100E+01"},
+        {"rounding carries into the exponent", 0.9996f, 11, 3, "  0.100E+01"},
+        {"rounding stays below one", 0.99949f, 11, 3, "  0.999E+00"},
+        {"tie rounds to even", 0.125f, 11, 2, "   0.12E+00"},
+        {"largest float", FLT_MAX, 11, 3, "  0.340E+39"},
+        {"smallest normal float", FLT_MIN, 11, 3, "  0.118E-37"},
+        {"fills the field", 1.5f, 9, 3, "0.150E+01"},
+        {"sheds its 0 to fit", 1.5f, 8, 3, ".150E+01"},
+        {"negative sheds its 0 to fit", -1.5f, 9, 3, "-.150E+01"},
+        {"does not fit", -1.5f, 8, 3, "********"},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        rt::put_exponent(line, c.value, c.width, c.decimals);
+        EXPECT_EQ(line, c.expected) << c.label;
+    }
+}
+
+// A value below the normal range, as written when nothing flushes it.
+TEST(FixedFormatOutput, ExponentFieldOfSubnormal) {
+    volatile float smallest = 1.0e-45f;
+    std::string line;
+    rt::put_exponent(line, smallest, 11, 3);
+    EXPECT_EQ(line, "  0.140E-44");
+}
+
+TEST(FixedFormatOutput, FieldsAppendToTheLine) {
+    std::string line;
+    rt::put_fixed(line, 1.0f, 10, 1);
+    rt::put_fixed(line, 20.0f, 10, 1);
+    rt::put_fixed(line, -99.9999f, 12, 4);
+    rt::put_integer(line, 3, 6);
+    EXPECT_EQ(line, "       1.0      20.0    -99.9999     3");
+}
+
+TEST(FreeFormatOutput, Lines) {
+    std::string texts;
+    rt::put_free_text(texts, "..\\pest\\pest ");
+    rt::put_free_text(texts, "0001");
+    EXPECT_EQ(texts, " ..\\pest\\pest 0001") << "texts without separator, one leading blank";
+
+    std::string text_and_integer;
+    rt::put_free_text(text_and_integer, "seed");
+    rt::put_free_integer(text_and_integer, -123);
+    EXPECT_EQ(text_and_integer, " seed        -123") << "integer in 12 columns";
+
+    std::string widest;
+    rt::put_free_integer(widest, INT32_MIN);
+    EXPECT_EQ(widest, " -2147483648");
+
+    EXPECT_EQ(rt::free_empty_line, " ");
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// Free-format input: the accepted forms of integers and reals, and reads of
+// values from the lines of a unit and from an internal text.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/failure.h"
+#include "runtime/free_format_input.h"
+#include "runtime/units.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using test_support::crlf;
+using test_support::InFolder;
+using test_support::ScratchFolder;
+
+constexpr int unit = 10004;
+
+TEST(FreeFormatInput, RealForms) {
+    const struct {
+        const char* item;
+        float expected;
+    } good[] = {
+        {"5", 5.0f},          {"-5", -5.0f},       {"5.", 5.0f},           {".5", 0.5f},
+        {"-.5", -0.5f},       {"5.25", 5.25f},     {"5.25E+03", 5250.0f},  {"5.25e-3", 0.00525f},
+        {"5.25D0", 5.25f},    {"5.25d+2", 525.0f}, {"+5", 5.0f},           {"0.1", 0.1f},
+        {"3.4028235E38", FLT_MAX},
+        {"1e-50", 0.0f},  // below the range of single precision: zero
+    };
+    for (const auto& c : good) {
+        float value = -1.0f;
+        ASSERT_TRUE(rt::parse_real(c.item, value)) << c.item;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(c.expected)) << c.item;
+    }
+    const char* bad[] = {"inf", "nan", "1e", "--5", "5.5.5", "0x10", "", ".", "-", "+",
+                         "e5",  "5e+", "+-5", "5.25Q0", "1e39", "5a", "five"};
+    for (const char* item : bad) {
+        float value = 0.0f;
+        EXPECT_FALSE(rt::parse_real(item, value)) << item;
+    }
+}
+
+TEST(FreeFormatInput, IntegerForms) {
+    const struct {
+        const char* item;
+        std::int32_t expected;
+    } good[] = {{"5", 5}, {"-5", -5}, {"+5", 5}, {"0050", 50}, {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN}};
+    for (const auto& c : good) {
+        std::int32_t value = 0;
+        ASSERT_TRUE(rt::parse_integer(c.item, value)) << c.item;
+        EXPECT_EQ(value, c.expected) << c.item;
+    }
+    const char* bad[] = {"2147483648", "-2147483649", "5.", "5.0", "1e3", "+-5", "++5", "--5",
+                         "",           "+",           "-",  "0x10", "five", "5a"};
+    for (const char* item : bad) {
+        std::int32_t value = 0;
+        EXPECT_FALSE(rt::parse_integer(item, value)) << item;
+    }
+}
+
+// Reads from a file written with `content`; `read` takes its values.
+class UnitRead : public ::testing::Test {
+protected:
+    void open(const std::string& content) {
+        folder_.write("values.txt", content);
+        rt::open_unit(unit, "values.txt");
+    }
+
+    ScratchFolder folder_;
+    InFolder in_folder_{folder_};
+};
+
+TEST_F(UnitRead, ValuesFromLines) {
+    const struct {
+        const char* label;
+        std::string content;
+        int count;
+        std::vector<std::int32_t> expected;  // the values, then the first value of the next read
+    } cases[] = {
+        {"blank lines passed over", crlf({"", "   ", "\t", " 7 ", "8"}), 1, {7, 8}},
+        {"commas and blanks separate", crlf({"1,2 , 3", "4"}), 3, {1, 2, 3, 4}},
+        {"spread over lines, rest of last line skipped", crlf({"1", "2 3 99", "4"}), 3, {1, 2, 3, 4}},
+        {"comma at a line end", crlf({"1,", "2", "5"}), 2, {1, 2, 5}},
+        {"comma at a line start", crlf({"1", ",2", "5"}), 2, {1, 2, 5}},
+        {"LF line ends and a last line without one", "1\n2 3\n4", 1, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        open(c.content);
+        std::vector<std::int32_t> values;
+        rt::FreeFormatRead read(unit);
+        for (int i = 0; i < c.count; ++i) values.push_back(read.integer());
+        values.push_back(rt::FreeFormatRead(unit).integer());
+        EXPECT_EQ(values, c.expected) << c.label;
+        rt::close_unit(unit);
+    }
+}
+
+TEST_F(UnitRead, RealsOfARow) {
+    open(crlf({" 0.0, 20.0  10.5 -99 3 trailing text 7"}));
+    rt::FreeFormatRead row(unit);
+    EXPECT_EQ(row.real(), 0.0f);
+    EXPECT_EQ(row.real(), 20.0f);
+    EXPECT_EQ(row.real(), 10.5f);
+    EXPECT_EQ(row.real(), -99.0f);
+    EXPECT_EQ(row.integer(), 3);
+}
+
+// The status and the diagnostic of a read that fails.
+rt::RuntimeFailure failure_of(const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const rt::RuntimeFailure& failure) {
+        return failure;
+    }
+    return {rt::ExitStatus::normal, "no failure", ""};
+}
+
+TEST_F(UnitRead, Failures) {
+    const struct {
+        const char* label;
+        std::string content;
+        int count;
+        rt::ExitStatus status;
+        std::string diagnostic;
+    } cases[] = {
+        {"end of file within a read", crlf({"1 2"}), 3, rt::ExitStatus::end_of_file,
+         "run-time failure: end of file: no more lines to read, unit 10004, file \"values.txt\""},
+        {"empty file", "", 1, rt::ExitStatus::end_of_file,
+         "run-time failure: end of file: no more lines to read, unit 10004, file \"values.txt\""},
+        {"text for a value", crlf({"", "1 x 3"}), 3, rt::ExitStatus::unreadable_input,
+         "run-time failure: unreadable input: \"x\" where an integer is expected (line 2), unit 10004, file "
+         "\"values.txt\""},
+        {"real for an integer", crlf({"2.5"}), 1, rt::ExitStatus::unreadable_input,
+         "run-time failure: unreadable input: \"2.5\" where an integer is expected (line 1), unit 10004, file "
+         "\"values.txt\""},
+        {"beyond 32 bits", crlf({"2147483648"}), 1, rt::ExitStatus::unreadable_input,
+         "run-time failure: unreadable input: \"2147483648\" where an integer is expected (line 1), unit 10004, "
+         "file \"values.txt\""},
+        {"null value between commas", crlf({"1,,2"}), 2, rt::ExitStatus::unreadable_input,
+         "run-time failure: unreadable input: null value where an integer is expected (line 1), unit 10004, file "
+         "\"values.txt\""},
+        {"null value before the first", crlf({",1"}), 1, rt::ExitStatus::unreadable_input,
+         "run-time failure: unreadable input: null value where an integer is expected (line 1), unit 10004, file "
+         "\"values.txt\""},
+        {"slash", crlf({"1 / 2"}), 2, rt::ExitStatus::unreadable_input,
+         "run-time failure: unreadable input: slash where an integer is expected (line 1), unit 10004, file "
+         "\"values.txt\""},
+        {"slash right behind a value", crlf({"1/", "2"}), 2, rt::ExitStatus::unreadable_input,
+         "run-time failure: unreadable input: slash where an integer is expected (line 1), unit 10004, file "
+         "\"values.txt\""},
+    };
+    for (const auto& c : cases) {
+        open(c.content);
+        const rt::RuntimeFailure failure = failure_of([&] {
+            rt::FreeFormatRead read(unit);
+            for (int i = 0; i < c.count; ++i) read.integer();
+        });
+        EXPECT_EQ(failure.status, c.status) << c.label;
+        EXPECT_EQ(failure.diagnostic, c.diagnostic) << c.label;
+        rt::close_unit(unit);
+    }
+}
+
+TEST_F(UnitRead, ReadWithoutValuesPassesOverOneLine) {
+    open(crlf({"1", "", "3"}));
+    rt::skip_record(unit);
+    rt::skip_record(unit);  // an empty line is a line
+    EXPECT_EQ(rt::FreeFormatRead(unit).integer(), 3);
+    EXPECT_EQ(failure_of([] { rt::skip_record(unit); }).status, rt::ExitStatus::end_of_file);
+}
+
+TEST(FreeFormatInternalText, ValuesFromTheTextAlone) {
+    rt::FreeFormatRead read("  5.25 , -7   ");
+    EXPECT_EQ(read.real(), 5.25f);
+    EXPECT_EQ(read.real(), -7.0f);
+    const rt::RuntimeFailure failure = failure_of([&] { read.real(); });
+    EXPECT_EQ(failure.status, rt::ExitStatus::end_of_file);
+    EXPECT_EQ(failure.diagnostic,
+              "run-time failure: end of file: no value left where a real is expected in an internal text");
+}
+
+}  // namespace
