@@ -5,6 +5,10 @@
 
 namespace generate_datasets {
 
+// For datasets 1 to nr_of_datasets in turn: every valid mass and
+// concentration becomes its fitted value times normal_ran3(1, sd) of its
+// series, every missing one missing_value; then the dataset is written
+// through write_vkf_file.
 void write_synthetic_datasets(GenerationState& state);
 
 }  // namespace generate_datasets

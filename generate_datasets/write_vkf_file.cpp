@@ -1,11 +1,119 @@
 #include "generate_datasets/write_vkf_file.h"
 
-namespace generate_datasets {
+#include "generate_datasets/generation_state.h"
+#include "generate_datasets/write_vkf_file_testing.h"
+#include "runtime/failure.h"
+#include "runtime/units.h"
+#include "text_files/open_filename.h"
 
-void write_vkf_file(const std::int32_t&, const std::int32_t&, const std::int32_t&, const std::int32_t&,
-                    const rt::Array1<real>&, const rt::Array1<real>&, const rt::Array1<real>&,
-                    const rt::Array1<real>&, const rt::Array1<std::int32_t>&, const real&, const real&,
-                    const real&, const real&, const real&, const real&, const std::int32_t&,
-                    const rt::Array1<std::string>&) {}
+namespace generate_datasets {
+namespace {
+
+// Labels of the parameter lines: one blank, the name padded to 14
+// characters, the unit in parentheses, so that every opening parenthesis
+// stands in column 27 behind the 11-column value.
+constexpr std::string_view MasIni_label = " MasIni        (ug)";
+constexpr std::string_view KomEql_label = " KomEql        (L.kg-1)";
+constexpr std::string_view FacSorNeqEql_label = " FacSorNeqEql  (-)";
+constexpr std::string_view CofRatDes_label = " CofRatDes     (d-1)";
+constexpr std::string_view DT50Ref_label = " DT50Ref       (d)";
+constexpr std::string_view MolEntTra_label = " MolEntTra     (kJ.mol-1)";
+
+constexpr std::string_view observation_marker = "   OBS    ";
+constexpr std::string_view end_table_line = "end_table";
+
+constexpr std::string_view table_extension = "vkf";
+constexpr std::string_view zolvavk_command = "..\\dis_bin\\zolvavk ";
+constexpr std::string_view pest_command = "..\\pest\\pest ";
+constexpr std::string_view cleanup_command = "cleanup";
+constexpr std::string_view pause_command = "pause";
+
+constexpr std::size_t stem_length = 4;
+
+// Run-long state: the batch file is opened by the first call only, and
+// every record of every file is built in the one line buffer.
+bool first_call = true;
+std::string filename;
+std::string name;
+std::string line;
+
+void write_parameter_line(std::int32_t unit, real value, std::string_view label) {
+    line.clear();
+    rt::put_exponent(line, value, 11, 3);
+    line += label;
+    rt::write_record(unit, line);
+}
+
+// A free-format line of texts: one blank, then the texts without a separator.
+void write_batch_line(std::string_view command, std::string_view stem = {}) {
+    line.clear();
+    rt::put_free_text(line, command);
+    rt::put_free_text(line, stem);
+    rt::write_record(batch_unit, line);
+}
+
+}  // namespace
+
+void reset_write_vkf_file_for_tests() { first_call = true; }
+
+void write_vkf_file(const std::int32_t& dataset, const std::int32_t& nr_of_datasets, const std::int32_t& n_obs,
+                    const std::int32_t& n_temperature_rows, const rt::Array1<real>& tim,
+                    const rt::Array1<real>& tem, const rt::Array1<real>& mr_data,
+                    const rt::Array1<real>& cl_data, const rt::Array1<std::int32_t>& rep, const real& DT50Ref,
+                    const real& MasIni, const real& KomEql, const real& FacSorNeqEql, const real& CofRatDes,
+                    const real& MolEntTra, const std::int32_t& obs_table_line,
+                    const rt::Array1<std::string>& source_text) {
+    rt::RoutineScope scope("write_vkf_file");
+    if (first_call) {
+        rt::open_unit(batch_unit, batch_file_name);
+        first_call = false;
+        line.reserve(128);
+    }
+
+    const std::int32_t unit = dataset;
+    text_files::open_filename(unit, dataset, table_extension, filename);
+
+    write_parameter_line(unit, MasIni, MasIni_label);
+    write_parameter_line(unit, KomEql, KomEql_label);
+    write_parameter_line(unit, FacSorNeqEql, FacSorNeqEql_label);
+    write_parameter_line(unit, CofRatDes, CofRatDes_label);
+    write_parameter_line(unit, DT50Ref, DT50Ref_label);
+    if (n_temperature_rows > 1) write_parameter_line(unit, MolEntTra, MolEntTra_label);
+
+    // Each header line is a text of exactly 100 characters: cut or filled up
+    // with blanks, trailing blanks kept.
+    const auto width = static_cast<std::size_t>(header_text_length);
+    for (std::int32_t i = 1; i <= obs_table_line; ++i) {
+        const std::string& text = source_text(i);
+        line.assign(text, 0, width);
+        line.resize(width, ' ');
+        rt::write_record(unit, line);
+    }
+
+    for (std::int32_t i = 1; i <= n_obs; ++i) {
+        line.clear();
+        rt::put_fixed(line, tim(i), 10, 1);
+        rt::put_fixed(line, tem(i), 10, 1);
+        rt::put_fixed(line, mr_data(i), 12, 4);
+        rt::put_fixed(line, cl_data(i), 12, 4);
+        rt::put_integer(line, rep(i), 6);
+        line += observation_marker;
+        rt::write_record(unit, line);
+    }
+
+    rt::write_record(unit, end_table_line);
+    // Nothing is written to the table file after its last line, and up to
+    // 9999 of them would otherwise stay open at once.
+    rt::close_unit(unit);
+
+    name = filename;
+    const std::string_view stem = std::string_view(name).substr(0, stem_length);
+    write_batch_line(zolvavk_command, stem);
+    write_batch_line(pest_command, stem);
+    if (dataset == nr_of_datasets) {
+        write_batch_line(cleanup_command);
+        write_batch_line(pause_command);
+    }
+}
 
 }  // namespace generate_datasets

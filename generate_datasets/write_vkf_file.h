@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "runtime/array1.h"
 #include "runtime/fixed_format_output.h"
@@ -12,6 +13,16 @@ namespace generate_datasets {
 
 using rt::real;
 
+inline constexpr std::int32_t batch_unit = 30001;
+inline constexpr std::string_view batch_file_name = "run_zolvadis.bat";
+
+// Writes dataset `dataset` as the table file <stem>.vkf on unit `dataset`:
+// the parameter lines, the header lines of "source.vkf", the observation
+// rows and "end_table"; then appends the dataset's two commands to the batch
+// file, which the first call opens, and after dataset `nr_of_datasets` the
+// batch file's closing lines. The table file is closed once written.
+// REQUIRES: 1 <= dataset <= 9999; the arrays hold at least `n_obs` and
+// `obs_table_line` elements.
 void write_vkf_file(const std::int32_t& dataset, const std::int32_t& nr_of_datasets, const std::int32_t& n_obs,
                     const std::int32_t& n_temperature_rows, const rt::Array1<real>& tim,
                     const rt::Array1<real>& tem, const rt::Array1<real>& mr_data,
