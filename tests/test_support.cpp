@@ -106,7 +106,16 @@ std::string without_cr(std::string text) {
     return result;
 }
 
+std::string program_file(const char* variable, const char* built) {
+    const char* other = std::getenv(variable);
+    return other != nullptr && *other != '\0' ? std::string(other) : std::string(built);
+}
+
 }  // namespace
+
+std::string generate_program() { return program_file("GENERATE_DATASETS_EXE", GENERATE_DATASETS_PROGRAM); }
+
+std::string postprocess_program() { return program_file("POSTPROCESS_DATASETS_EXE", POSTPROCESS_DATASETS_PROGRAM); }
 
 RunResult run_in(const ScratchFolder& folder, const std::string& program, const std::string& shell_prefix) {
     ScratchFolder capture;

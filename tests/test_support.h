@@ -61,8 +61,12 @@ struct RunResult {
 // example an emulator for a program built for another platform).
 RunResult run_in(const ScratchFolder& folder, const std::string& program, const std::string& shell_prefix = "");
 
-inline std::string generate_program() { return GENERATE_DATASETS_PROGRAM; }
-inline std::string postprocess_program() { return POSTPROCESS_DATASETS_PROGRAM; }
+// The program files the end-to-end tests run: the ones built beside the
+// tests, unless the environment variables GENERATE_DATASETS_EXE and
+// POSTPROCESS_DATASETS_EXE name others (such as a build for another
+// platform, together with PROGRAM_RUNNER).
+std::string generate_program();
+std::string postprocess_program();
 inline std::filesystem::path fixtures_dir() { return FIXTURES_DIR; }
 inline std::filesystem::path examples_dir() { return EXAMPLES_DIR; }
 
