@@ -102,4 +102,28 @@ for inputs in "$root/examples" "$root"/tests/fixtures/*/input "$root"/tests/fixt
   fi
 done
 echo "$compared folders compared"
+
+echo "-- the platforms' single-precision logarithms"
+# Each platform's logf is its own: glibc's and MinGW-w64's differ in the last
+# bit for about 1 input in 4,900. With seed 77 on the example inputs one such
+# difference shows in a printed digit: 0014.vkf, line 41, concentration
+# 333.8917 here and 333.8916 on Windows (logf of 0x3f3255ca is 0xbeb9183b in
+# glibc, 0xbeb9183c in MinGW-w64). Show that case.
+for side in native windows; do
+  folder="$work/seed77/$side"
+  mkdir -p "$folder"
+  cp "$root"/examples/source.vkf "$root"/examples/source.rec "$root"/examples/nr_of_datasets.txt "$folder"/
+  printf '77\r\n' > "$folder/prescribed_seed.txt"
+done
+(cd "$work/seed77/native" && "$native/generate_datasets/generate_datasets" < /dev/null)
+(cd "$work/seed77/windows" && "$wine" "$generate_exe" < /dev/null)
+changed=$(diff -rq "$work/seed77/native" "$work/seed77/windows" | sed "s|$work/seed77/||g" || true)
+echo "${changed:-no file differs}"
+diff --text "$work/seed77/native/0014.vkf" "$work/seed77/windows/0014.vkf" || true
+if [ "$changed" != "Files native/0014.vkf and windows/0014.vkf differ" ] ||
+   [ "$(diff --text "$work/seed77/native/0014.vkf" "$work/seed77/windows/0014.vkf" | grep -c '^[<>]')" != 2 ]; then
+  # A different C library may round other logarithms apart; that is the
+  # platform's right, so it is reported, not failed.
+  echo "note: the seed 77 comparison no longer shows exactly the one known logarithm difference"
+fi
 exit $differ
