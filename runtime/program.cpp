@@ -6,12 +6,14 @@
 #include "runtime/console.h"
 #include "runtime/failure.h"
 #include "runtime/float_environment.h"
+#include "runtime/platform_setup.h"
 #include "runtime/units.h"
 
 namespace rt {
 
 int run_program(const char* program_name, void (*main_routine)()) {
     enable_float_traps();
+    prepare_platform();
     ExitStatus status = ExitStatus::normal;
     std::string message;
     std::string trace;

@@ -26,6 +26,7 @@ struct Unit {
     int line_number = 0;       // lines read before `next`
 
     bool written = false;
+    bool write_failed = false;  // already reported; closing it says nothing more
 };
 
 std::unordered_map<int, Unit>& table() {
@@ -41,6 +42,7 @@ Unit& open_unit_or_fail(int unit) {
 
 std::string system_error(const char* what, int error) {
     std::string text = what;
+    if (error == 0) return text;  // the C library gave no reason
     text += " (";
     text += std::strerror(error);
     text += ')';
@@ -170,6 +172,7 @@ void write_record(int unit, std::string_view record) {
             errno = 0;
             u.stream = std::freopen(u.file.c_str(), "wb", u.stream);
             if (u.stream == nullptr) {
+                u.write_failed = true;
                 fail(ExitStatus::write_failure, system_error("cannot write the file", errno), unit, u.file);
             }
         }
@@ -177,6 +180,7 @@ void write_record(int unit, std::string_view record) {
     errno = 0;
     if (std::fwrite(record.data(), 1, record.size(), u.stream) != record.size() ||
         std::fwrite("\r\n", 1, 2, u.stream) != 2) {
+        u.write_failed = true;
         fail(ExitStatus::write_failure, system_error("write failed", errno), unit, u.file);
     }
 }
@@ -194,7 +198,7 @@ std::string close_all_units() noexcept {
     std::string first;
     for (auto& [unit, u] : table()) {
         const std::string detail = close_stream(u);
-        if (first.empty() && !detail.empty()) {
+        if (first.empty() && !detail.empty() && !u.write_failed) {
             first = diagnostic_line(ExitStatus::write_failure, detail, unit, u.file);
         }
     }
