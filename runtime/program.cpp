@@ -1,6 +1,7 @@
 #include "runtime/program.h"
 
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "runtime/console.h"
@@ -30,6 +31,11 @@ int run_program(const char* program_name, void (*main_routine)()) {
     } catch (const std::bad_alloc&) {
         status = ExitStatus::allocation_failure;
         message = diagnostic_line(status, "out of memory", 0, {});
+        trace = "active routines: " + std::string(program_name);
+    } catch (const std::length_error&) {
+        // A text or array larger than the library can hold at all.
+        status = ExitStatus::allocation_failure;
+        message = diagnostic_line(status, "size beyond what memory can hold", 0, {});
         trace = "active routines: " + std::string(program_name);
     }
 
