@@ -8,6 +8,7 @@
 
 #include "generate_datasets/data_statistics.h"
 #include "runtime/units.h"
+#include "tests/source_output_texts.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -20,23 +21,8 @@ using test_support::ScratchFolder;
 
 constexpr int output_unit = 10003;
 
-// The two header blocks of "source_output.txt", as the file shows them.
-const std::string mass_header = crlf({
-    " Generate generic datasets model version: 1.0.0",
-    " Model date: 12 April 2021",
-    " Differences between fitted and measured masses",
-    " # column 1: sequence number",
-    " # column 2: relative differences between fitted and measured masses",
-    " # column 3: measured masses",
-    " # column 4: fitted masses",
-});
-const std::string concentration_header = crlf({
-    " Differences between fitted and measured concentrations in liquid phase",
-    " # column 1: sequence number",
-    " # column 2: relative differences between fitted and measured concentrations",
-    " # column 3: measured concentrations",
-    " # column 4: fitted concentrations",
-});
+using test_support::concentration_header;
+using test_support::mass_header;
 
 rt::Array1<real> array_of(const std::vector<real>& values) {
     rt::Array1<real> array;

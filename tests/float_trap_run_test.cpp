@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "tests/source_output_texts.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -14,15 +15,7 @@ using test_support::crlf;
 using test_support::lf;
 using test_support::ScratchFolder;
 
-const std::string mass_header = crlf({
-    " Generate generic datasets model version: 1.0.0",
-    " Model date: 12 April 2021",
-    " Differences between fitted and measured masses",
-    " # column 1: sequence number",
-    " # column 2: relative differences between fitted and measured masses",
-    " # column 3: measured masses",
-    " # column 4: fitted masses",
-});
+using test_support::mass_header;
 
 // One temperature row and three observation rows.
 const std::string source_vkf = crlf({"1 (-) NumRepSet", "table Tem", "20.0", "end_table", "table Observations",
