@@ -1,0 +1,102 @@
+// Fuzzes the free-format reader: reads of integers and reals from an internal
+// text, from the lines of a unit, and the two conversions on their own.
+//
+// Input: byte 1 chooses the way of reading, byte 2 the shape of the reads
+// (values per read, number of reads, skipped lines), byte 3 the type of each
+// value (bit set: integer); the rest is the text or file.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz/harness_support.h"
+#include "runtime/free_format_input.h"
+#include "runtime/units.h"
+
+namespace {
+
+constexpr int input_unit = 10002;
+
+struct Shape {
+    int values_per_read;  // 1 to 4
+    int reads;            // 1 to 4
+    bool skip_between;    // a read without values before each read
+    std::uint8_t types;   // bit k: value k is an integer
+};
+
+bool is_integer(const Shape& shape, int k) { return ((shape.types >> (k % 8)) & 1) != 0; }
+
+// Every real the reader delivers must be a finite number: a later
+// comparison of an infinity or NaN would trap in the programs.
+void read_values(rt::FreeFormatRead& read, const Shape& shape, int first) {
+    for (int k = first; k < first + shape.values_per_read; ++k) {
+        if (is_integer(shape, k)) {
+            (void)read.integer();
+        } else if (!std::isfinite(read.real())) {
+            fuzz::finding("the reader delivered a real that is not finite");
+        }
+    }
+}
+
+// An internal text read, as the programs read a fixed-column field.
+void read_internal_text(std::string_view text, const Shape& shape) {
+    rt::FreeFormatRead read(text);
+    read_values(read, shape, 0);
+}
+
+// Reads from the lines of a unit, each read starting on a new line.
+void read_unit(std::string_view bytes, const Shape& shape) {
+    rt::open_unit(input_unit, fuzz::write_scratch_file("free_format.txt", bytes));
+    for (int r = 0; r < shape.reads; ++r) {
+        if (shape.skip_between) rt::skip_record(input_unit);
+        rt::FreeFormatRead read(input_unit);
+        read_values(read, shape, r * shape.values_per_read);
+    }
+}
+
+// Each line of a unit taken as an internal text that names its unit, the
+// way the run record readers read their rows.
+void read_lines_as_texts(std::string_view bytes, const Shape& shape) {
+    rt::open_unit(input_unit, fuzz::write_scratch_file("free_format.txt", bytes));
+    for (int r = 0; r < shape.reads; ++r) {
+        if (shape.skip_between) rt::skip_record(input_unit);
+        const std::string line(rt::next_line(input_unit));
+        rt::FreeFormatRead read(line, input_unit);
+        read_values(read, shape, r * shape.values_per_read);
+    }
+}
+
+// The conversions must agree: an item that is an integer is also a real, of
+// the value that the integer rounds to; an accepted real is finite.
+void convert_items(std::string_view text) {
+    std::int32_t integer = 0;
+    float real = 0.0f;
+    const bool is_real = rt::parse_real(text, real);
+    if (is_real && !std::isfinite(real)) fuzz::finding("parse_real accepted a value that is not finite");
+    if (rt::parse_integer(text, integer)) {
+        if (!is_real) fuzz::finding("parse_integer accepted an item that parse_real rejects");
+        if (real != static_cast<float>(integer)) fuzz::finding("parse_integer and parse_real disagree on the value");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::uint8_t way = fuzz::take_byte(data, size);
+    const std::uint8_t shape_byte = fuzz::take_byte(data, size);
+    const Shape shape{1 + (shape_byte & 3), 1 + ((shape_byte >> 2) & 3), (shape_byte & 16) != 0,
+                      fuzz::take_byte(data, size)};
+    const std::string_view rest(reinterpret_cast<const char*>(data), size);
+
+    fuzz::FloatEnvironment environment;
+    fuzz::run_one_input([&] {
+        switch (way & 3) {
+            case 0: read_internal_text(rest, shape); break;
+            case 1: read_unit(rest, shape); break;
+            case 2: read_lines_as_texts(rest, shape); break;
+            default: convert_items(rest); break;
+        }
+    });
+    environment.require_no_trap("the free-format reader");
+    return 0;
+}
