@@ -541,14 +541,7 @@ Files postprocess_inputs() {
     return files;
 }
 
-std::string progress_lines(std::int32_t n) {
-    std::string out;
-    for (std::int32_t i = 1; i <= n; ++i) {
-        const std::string number = std::to_string(i);
-        out += std::string(12 - number.size(), ' ') + number + '\n';
-    }
-    return out;
-}
+using test_support::progress_lines;
 
 // The header block and the listing rows of datasets 1 to n.
 std::string bootstrap_output_through(std::int32_t n) {

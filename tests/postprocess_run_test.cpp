@@ -84,16 +84,7 @@ void write_run_records(const ScratchFolder& folder, const std::vector<std::strin
     }
 }
 
-// Standard output of a run that reads datasets 1 to n: one line each, the
-// number right-aligned in 12 columns.
-std::string progress_lines(std::int32_t n) {
-    std::string out;
-    for (std::int32_t i = 1; i <= n; ++i) {
-        const std::string number = std::to_string(i);
-        out += std::string(12 - number.size(), ' ') + number + '\n';
-    }
-    return out;
-}
+using test_support::progress_lines;
 
 std::string search_failure_lines(std::int32_t unit) {
     const std::string number = std::to_string(unit);

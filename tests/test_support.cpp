@@ -84,6 +84,15 @@ std::string lf(std::initializer_list<std::string_view> lines) {
     return text;
 }
 
+std::string progress_lines(int n) {
+    std::string out;
+    for (int i = 1; i <= n; ++i) {
+        const std::string number = std::to_string(i);
+        out += std::string(12 - number.size(), ' ') + number + '\n';
+    }
+    return out;
+}
+
 namespace {
 
 std::string quoted(const std::string& text) {

@@ -50,6 +50,10 @@ std::string crlf(std::initializer_list<std::string_view> lines);
 // Each line followed by LF, as the programs write their console lines.
 std::string lf(std::initializer_list<std::string_view> lines);
 
+// Standard output of a post-processing run that reads datasets 1 to n: one
+// line each, the number right-aligned in 12 columns.
+std::string progress_lines(int n);
+
 struct RunResult {
     int status;
     std::string out;  // standard output, line ends as LF
