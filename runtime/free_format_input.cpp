@@ -14,9 +14,21 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool ends_item(char c) { return is_blank(c) || c == ',' || c == '/'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// The item as the diagnostic shows it: control characters of a damaged
+// input are written as \xNN, so the diagnostic stays one readable line.
 std::string quoted(std::string_view item) {
+    static constexpr char hex[] = "0123456789ABCDEF";
     std::string text = "\"";
-    text += item;
+    for (const char c : item) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            text += "\\x";
+            text += hex[byte >> 4];
+            text += hex[byte & 0x0F];
+        } else {
+            text += c;
+        }
+    }
     text += '"';
     return text;
 }

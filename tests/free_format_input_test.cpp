@@ -151,6 +151,10 @@ TEST_F(UnitRead, Failures) {
         {"slash", crlf({"1 / 2"}), 2, rt::ExitStatus::unreadable_input,
          "run-time failure: unreadable input: slash where an integer is expected (line 1), unit 10004, file "
          "\"values.txt\""},
+        {"control characters shown as codes", crlf({std::string("1\0" "2\x7f", 4)}), 1,
+         rt::ExitStatus::unreadable_input,
+         "run-time failure: unreadable input: \"1\\x002\\x7F\" where an integer is expected (line 1), unit 10004, "
+         "file \"values.txt\""},
         {"slash right behind a value", crlf({"1/", "2"}), 2, rt::ExitStatus::unreadable_input,
          "run-time failure: unreadable input: slash where an integer is expected (line 1), unit 10004, file "
          "\"values.txt\""},
