@@ -492,17 +492,7 @@ std::string stem(std::int32_t i) {
     return std::string(4 - digits.size(), '0') + digits;
 }
 
-// The name in characters 1 to 12, the estimate and its confidence limits
-// behind it, all within characters 13 to 65.
-std::string parameter_row(std::string_view name, std::string_view estimate, std::string_view lower,
-                          std::string_view upper) {
-    auto field = [](std::string_view text, std::size_t width) {
-        std::string padded(text);
-        padded.resize(width, ' ');
-        return padded;
-    };
-    return field(name, 12) + field(estimate, 18) + field(lower, 18) + std::string(upper);
-}
+using test_support::parameter_row;
 
 // Lines (from 0) of a run record: 4 the parameter table's header, 6 to 10
 // its rows.

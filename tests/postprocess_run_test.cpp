@@ -24,17 +24,7 @@ const std::string header_block = crlf({
     "    Nr   Fraction non-eq. sites (-)   Des.rate coefficient (d-1) ",
 });
 
-// Name in characters 1 to 12, then the estimate and its confidence limits
-// in fields of 18 characters, all within characters 13 to 65.
-std::string parameter_row(std::string_view name, std::string_view estimate, std::string_view lower,
-                          std::string_view upper) {
-    auto field = [](std::string_view text, std::size_t width) {
-        std::string padded(text);
-        padded.resize(width, ' ');
-        return padded;
-    };
-    return field(name, 12) + field(estimate, 18) + field(lower, 18) + std::string(upper);
-}
+using test_support::parameter_row;
 
 // `row` filled up with blanks to character 65 and `text` behind it.
 std::string beyond_character_65(std::string row, std::string_view text) {

@@ -84,6 +84,16 @@ std::string lf(std::initializer_list<std::string_view> lines) {
     return text;
 }
 
+std::string parameter_row(std::string_view name, std::string_view estimate, std::string_view lower,
+                          std::string_view upper) {
+    const auto field = [](std::string_view text, std::size_t width) {
+        std::string padded(text);
+        padded.resize(width, ' ');
+        return padded;
+    };
+    return field(name, 12) + field(estimate, 18) + field(lower, 18) + std::string(upper);
+}
+
 std::string progress_lines(int n) {
     std::string out;
     for (int i = 1; i <= n; ++i) {

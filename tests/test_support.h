@@ -50,6 +50,12 @@ std::string crlf(std::initializer_list<std::string_view> lines);
 // Each line followed by LF, as the programs write their console lines.
 std::string lf(std::initializer_list<std::string_view> lines);
 
+// A row of a run record's parameter table: the name in characters 1 to 12,
+// then the estimate and its confidence limits in fields of 18 characters,
+// all within characters 13 to 65.
+std::string parameter_row(std::string_view name, std::string_view estimate, std::string_view lower,
+                          std::string_view upper);
+
 // Standard output of a post-processing run that reads datasets 1 to n: one
 // line each, the number right-aligned in 12 columns.
 std::string progress_lines(int n);
