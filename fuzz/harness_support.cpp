@@ -8,13 +8,13 @@
 #include <xmmintrin.h>
 
 #include "runtime/failure.h"
+#include "runtime/float_environment.h"
 #include "runtime/units.h"
 
 namespace fuzz {
 namespace {
 
 constexpr int trap_flags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-constexpr unsigned flush_to_zero_bits = 0x8040;  // FTZ for results, DAZ for operands
 
 std::string make_scratch_folder() {
     const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
@@ -49,7 +49,7 @@ std::string write_scratch_file(std::string_view name, std::string_view bytes) {
 FloatEnvironment::FloatEnvironment() : saved_csr_(_mm_getcsr()) {
     fedisableexcept(FE_ALL_EXCEPT);
     std::feclearexcept(FE_ALL_EXCEPT);
-    _mm_setcsr(_mm_getcsr() | flush_to_zero_bits);
+    rt::flush_results_to_zero();
 }
 
 FloatEnvironment::~FloatEnvironment() {

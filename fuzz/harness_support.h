@@ -31,7 +31,8 @@ std::string write_scratch_file(std::string_view name, std::string_view bytes);
 // trapped (would_have_trapped). What the trap itself does is covered by the
 // end-to-end trap tests of the programs.
 //
-// Results below the normal range are flushed to zero as in the programs.
+// Results below the normal range are flushed to zero as in the programs;
+// operands below it keep their value.
 class FloatEnvironment {
 public:
     FloatEnvironment();

@@ -12,6 +12,12 @@
 namespace rt {
 namespace {
 
+#if defined(__x86_64__) || defined(__i386__)
+// MXCSR bits of the two denormal modes.
+constexpr unsigned int mxcsr_denormals_are_zero = 0x0040;
+constexpr unsigned int mxcsr_flush_to_zero = 0x8000;
+#endif
+
 void on_float_trap(int, siginfo_t* info, void*) {
     ExitStatus status = ExitStatus::float_invalid;
     switch (info->si_code) {
@@ -34,9 +40,12 @@ void enable_float_traps() {
     sigaction(SIGFPE, &action, nullptr);
     std::feclearexcept(FE_ALL_EXCEPT);
     feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    flush_results_to_zero();
+}
+
+void flush_results_to_zero() {
 #if defined(__x86_64__) || defined(__i386__)
-    // Flush-to-zero for results, denormals-are-zero for operands.
-    _mm_setcsr(_mm_getcsr() | 0x8040);
+    _mm_setcsr((_mm_getcsr() | mxcsr_flush_to_zero) & ~mxcsr_denormals_are_zero);
 #endif
 }
 

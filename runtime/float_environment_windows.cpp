@@ -61,6 +61,14 @@ LONG CALLBACK on_float_trap(EXCEPTION_POINTERS* exception) {
 
 }  // namespace
 
+void flush_results_to_zero() {
+    // Set in the SSE control register itself: the C runtime's _DN_FLUSH
+    // would flush operands as well. The x87 unit keeps the C runtime's
+    // settings: the programs' arithmetic is all SSE, and only the runtime
+    // library's own logarithm works on the x87.
+    _mm_setcsr((_mm_getcsr() | mxcsr_flush_to_zero) & ~mxcsr_denormals_are_zero);
+}
+
 void enable_float_traps() {
     // First in line, before the handler of the C runtime's start-up code and
     // before any frame handler, so that every trap ends the run here.
@@ -70,15 +78,7 @@ void enable_float_traps() {
     _mm_setcsr(_mm_getcsr() & ~mxcsr_all_flags);
     unsigned int control = 0;
     _controlfp_s(&control, _EM_UNDERFLOW | _EM_INEXACT | _EM_DENORMAL, _MCW_EM);
-    _controlfp_s(&control, _DN_FLUSH, _MCW_DN);
-
-    // _controlfp_s is MinGW's wrapper around _controlfp of msvcrt.dll; should
-    // a C runtime leave the SSE denormal modes alone, set them directly. The
-    // x87 unit keeps the C runtime's settings: the programs' arithmetic is all
-    // SSE, and only the runtime library's own logarithm works on the x87.
-    const unsigned int modes = mxcsr_flush_to_zero | mxcsr_denormals_are_zero;
-    const unsigned int mxcsr = _mm_getcsr();
-    if ((mxcsr & modes) != modes) _mm_setcsr(mxcsr | modes);
+    flush_results_to_zero();
 }
 
 }  // namespace rt

@@ -61,42 +61,64 @@ bool parse_real(std::string_view item, float& value) {
         if (negative) normal += '-';
         ++i;
     }
+    // The decimal exponent of the first non-zero digit, as the digits stand
+    // before the exponent part: 2 for "123.4", -3 for "0.00123".
+    std::int64_t leading_exponent = -1;
+    bool nonzero_seen = false;
     std::size_t digits = 0;
-    while (i < item.size() && is_digit(item[i])) normal += item[i++], ++digits;
+    while (i < item.size() && is_digit(item[i])) {
+        if (nonzero_seen || item[i] != '0') {
+            nonzero_seen = true;
+            ++leading_exponent;
+        }
+        normal += item[i++], ++digits;
+    }
     if (i < item.size() && item[i] == '.') {
         normal += item[i++];
-        while (i < item.size() && is_digit(item[i])) normal += item[i++], ++digits;
+        while (i < item.size() && is_digit(item[i])) {
+            if (!nonzero_seen) {
+                if (item[i] != '0') nonzero_seen = true;
+                --leading_exponent;
+            }
+            normal += item[i++], ++digits;
+        }
     }
     if (digits == 0) return false;
-    bool negative_exponent = false;
+    std::int64_t exponent = 0;
     if (i < item.size()) {
         const char letter = item[i];
         if (letter != 'E' && letter != 'e' && letter != 'D' && letter != 'd') return false;
         normal += 'e';
         ++i;
+        bool negative_exponent = false;
         if (i < item.size() && (item[i] == '+' || item[i] == '-')) {
             negative_exponent = item[i] == '-';
             normal += item[i++];
         }
         std::size_t exponent_digits = 0;
-        while (i < item.size() && is_digit(item[i])) normal += item[i++], ++exponent_digits;
+        while (i < item.size() && is_digit(item[i])) {
+            // Far beyond any single-precision value already; kept from growing.
+            if (exponent < 1000000) exponent = exponent * 10 + (item[i] - '0');
+            normal += item[i++], ++exponent_digits;
+        }
         if (exponent_digits == 0 || i != item.size()) return false;
+        if (negative_exponent) exponent = -exponent;
     }
     const char* end = normal.data() + normal.size();
     float parsed = 0.0f;
     const auto [ptr, ec] = std::from_chars(normal.data(), end, parsed);
     if (ptr != end) return false;
     if (ec == std::errc::result_out_of_range) {
-        // Too small for single precision gives zero, as results below the
-        // normal range do; too large is no readable value.
-        double wide = 0.0;
-        const auto [wide_ptr, wide_ec] = std::from_chars(normal.data(), end, wide);
-        const bool tiny = wide_ec == std::errc() ? (wide < 1.0 && wide > -1.0) : negative_exponent;
-        if (!tiny || wide_ptr != end) return false;
+        // The value rounds either to zero or beyond the largest float. One
+        // nearer to zero than to the smallest value below the normal range
+        // reads as zero, with its sign; one too large is no readable value.
+        if (leading_exponent + exponent >= 0) return false;
         value = negative ? -0.0f : 0.0f;
         return true;
     }
     if (ec != std::errc()) return false;
+    // Values below the normal range are kept as they are, rounded to the
+    // nearest of them.
     value = parsed;
     return true;
 }

@@ -1,11 +1,14 @@
 // Fixed-format fields I w, F w.d, E w.d and free-format lines, byte for byte.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cfloat>
 #include <cstdint>
 #include <string>
 
 #include "runtime/fixed_format_output.h"
+#include "runtime/float_environment.h"
+#include "runtime/free_format_input.h"
 
 namespace {
 
@@ -100,12 +103,39 @@ TEST(FixedFormatOutput, ExponentField) {
     }
 }
 
-// A value below the normal range, as written when nothing flushes it.
-TEST(FixedFormatOutput, ExponentFieldOfSubnormal) {
-    volatile float smallest = 1.0e-45f;
-    std::string line;
-    rt::put_exponent(line, smallest, 11, 3);
-    EXPECT_EQ(line, "  0.140E-44");
+// Values below the normal range, read from text and written as the programs
+// do, with the programs' floating-point modes in force: the field shows the
+// value itself, and a negative one that rounds to zero keeps its minus sign.
+TEST(FixedFormatOutput, FieldsOfValuesBelowTheNormalRange) {
+    std::fenv_t saved;
+    std::fegetenv(&saved);
+    rt::flush_results_to_zero();
+    const struct {
+        const char* text;
+        bool exponent_form;
+        int width;
+        int decimals;
+        const char* expected;
+    } cases[] = {
+        {"1.0E-40", true, 11, 3, "  0.100E-39"},
+        {"-1.0E-40", true, 11, 3, " -0.100E-39"},
+        {"1.0E-45", true, 11, 3, "  0.140E-44"},  // the smallest, 2**-149
+        {"-5.0E-40", false, 10, 3, "    -0.000"},
+        {"-1.0E-39", false, 8, 3, "  -0.000"},
+        {"1.0E-39", false, 10, 3, "     0.000"},
+    };
+    for (const auto& c : cases) {
+        float value = 0.0f;
+        ASSERT_TRUE(rt::parse_real(c.text, value)) << c.text;
+        std::string line;
+        if (c.exponent_form) {
+            rt::put_exponent(line, value, c.width, c.decimals);
+        } else {
+            rt::put_fixed(line, value, c.width, c.decimals);
+        }
+        EXPECT_EQ(line, c.expected) << c.text;
+    }
+    std::fesetenv(&saved);
 }
 
 TEST(FixedFormatOutput, FieldsAppendToTheLine) {

@@ -23,6 +23,7 @@ volatile float one = 1.0f;
 volatile float large = 1.0e30f;
 volatile float tiny = 1.0e-30f;
 volatile float small = 1.0e-20f;
+volatile float subnormal = 1.0e-40f;  // below the normal range, as read from a text
 volatile float quiet_nan = std::numeric_limits<float>::quiet_NaN();
 volatile bool sink = false;
 
@@ -78,7 +79,7 @@ TEST(FloatTrapDeathTest, DivisionByZeroAndOverflow) {
 }
 
 // Neither an equality test with a NaN nor an underflow ends the run; results
-// below the normal range are zero.
+// below the normal range are zero, while an operand below it keeps its value.
 TEST(FloatTrapDeathTest, WhatDoesNotTrap) {
     EXPECT_EXIT(
         {
@@ -86,7 +87,13 @@ TEST(FloatTrapDeathTest, WhatDoesNotTrap) {
             const bool equal = quiet_nan == one;
             const float below_range = tiny * tiny;    // 1e-60: zero in any case
             const float below_normal = small * small;  // 1e-40: zero only when flushed
-            std::_Exit(!equal && below_range == 0.0f && std::bit_cast<std::uint32_t>(below_normal) == 0 ? 0 : 1);
+            const float scaled_back = subnormal * large;  // 1e-10 when the operand counts
+            const bool operand_kept = subnormal != 0.0f && subnormal > -subnormal &&
+                                      static_cast<double>(subnormal) > 9.9e-41 && scaled_back > 9.9e-11f;
+            std::_Exit(!equal && below_range == 0.0f && std::bit_cast<std::uint32_t>(below_normal) == 0 &&
+                               operand_kept
+                           ? 0
+                           : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

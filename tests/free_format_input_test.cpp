@@ -31,7 +31,19 @@ TEST(FreeFormatInput, RealForms) {
         {"-.5", -0.5f},       {"5.25", 5.25f},     {"5.25E+03", 5250.0f},  {"5.25e-3", 0.00525f},
         {"5.25D0", 5.25f},    {"5.25d+2", 525.0f}, {"+5", 5.0f},           {"0.1", 0.1f},
         {"3.4028235E38", FLT_MAX},
-        {"1e-50", 0.0f},  // below the range of single precision: zero
+        // Below the normal range: the nearest value, subnormal ones included
+        // (the largest is 0x007FFFFF, the smallest 2**-149 = 0x00000001) ...
+        {"1.0E-39", std::bit_cast<float>(0x000AE398u)},
+        {"-5.0E-40", std::bit_cast<float>(0x800571CCu)},
+        {"1.1754942E-38", std::bit_cast<float>(0x007FFFFFu)},
+        {"1.4E-45", std::bit_cast<float>(0x00000001u)},
+        {"7.1E-46", std::bit_cast<float>(0x00000001u)},  // just above half of 2**-149
+        // ... and zero, with its sign, when zero is the nearest.
+        {"7.0E-46", 0.0f},
+        {"1e-50", 0.0f},
+        {"-1e-50", -0.0f},
+        {"1E-400", 0.0f},
+        {"0.0000000000000000000000000000000000000000000000000001E+3", 0.0f},
     };
     for (const auto& c : good) {
         float value = -1.0f;
@@ -44,6 +56,14 @@ TEST(FreeFormatInput, RealForms) {
         float value = 0.0f;
         EXPECT_FALSE(rt::parse_real(item, value)) << item;
     }
+    // Beyond the range of double precision too: the digits decide, not the
+    // exponent's sign alone.
+    const std::string zeros(400, '0');
+    float value = -1.0f;
+    EXPECT_TRUE(rt::parse_real("0." + zeros + "1", value));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(value), 0u);
+    EXPECT_FALSE(rt::parse_real("1" + zeros + "E-10", value)) << "1E390 is too large";
+    EXPECT_FALSE(rt::parse_real("1" + zeros, value));
 }
 
 TEST(FreeFormatInput, IntegerForms) {
