@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 using test_support::crlf;
 using test_support::lf;
 using test_support::ScratchFolder;
+using test_support::stem;
 
 using Files = std::map<std::string, std::string>;
 using Lines = std::vector<std::string>;
@@ -486,11 +487,6 @@ TEST(FaultInjectionRun, SourceTableAtTheLineLimit) {
 
 constexpr std::int32_t run_records = 20;
 const fs::path n20_output = test_support::fixtures_dir() / "postprocess_n20" / "bootstrap_output.txt";
-
-std::string stem(std::int32_t i) {
-    std::string digits = std::to_string(i);
-    return std::string(4 - digits.size(), '0') + digits;
-}
 
 using test_support::parameter_row;
 

@@ -43,29 +43,35 @@ TEST(GenerationDriverRun, UnacceptableNumberOfDatasetsStopsFirst) {
     }
 }
 
-// An accepted N lets the run go on to "source.vkf", here missing.
+// An accepted N is the number of datasets written: dataset N is there and
+// dataset N + 1 is not.
 TEST(GenerationDriverRun, AcceptedNumbersOfDatasets) {
     const struct {
         const char* label;
         std::string nr;
+        int n;
     } cases[] = {
-        {"N = 2", crlf({"datasets", "2"})},
-        {"N = 9999", crlf({"datasets", "9999"})},
-        {"line 2 empty, N on line 3", crlf({"datasets", "", "50"})},
-        {"a word behind N", crlf({"datasets", "100 words"})},
-        {"sign, comma and more values", crlf({"1", "  +7 , 8", "junk"})},
-        {"LF and no line end", "1\n2"},
+        {"N = 2", crlf({"datasets", "2"}), 2},
+        {"N = 9999", crlf({"datasets", "9999"}), 9999},
+        {"line 2 empty, N on line 3", crlf({"datasets", "", "50"}), 50},
+        {"a word behind N", crlf({"datasets", "100 words"}), 100},
+        {"sign, comma and more values", crlf({"1", "  +7 , 8", "junk"}), 7},
+        {"LF and no line end", "1\n2", 2},
     };
+    const auto dataset_file = [](int k) { return test_support::stem(k) + ".vkf"; };
     for (const auto& c : cases) {
         ScratchFolder folder;
+        for (const char* input : {"source.vkf", "source.rec", "prescribed_seed.txt"}) {
+            folder.write(input, test_support::read_file(test_support::examples_dir() / input));
+        }
         folder.write("nr_of_datasets.txt", c.nr);
         const auto result = test_support::run_in(folder, test_support::generate_program());
-        EXPECT_EQ(result.status, 2) << c.label;
+        EXPECT_EQ(result.status, 0) << c.label << ": " << result.err;
         EXPECT_EQ(result.out, "") << c.label;
-        EXPECT_EQ(result.err,
-                  lf({"run-time failure: end of file: no more lines to read, unit 10001, file \"source.vkf\"",
-                      "active routines: generate_datasets > read_source_table"}))
-            << c.label;
+        EXPECT_TRUE(folder.exists(dataset_file(c.n))) << c.label;
+        if (c.n < 9999) {
+            EXPECT_FALSE(folder.exists(dataset_file(c.n + 1))) << c.label;
+        }
     }
 }
 

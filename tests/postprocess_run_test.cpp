@@ -16,6 +16,7 @@ namespace {
 using test_support::crlf;
 using test_support::lf;
 using test_support::ScratchFolder;
+using test_support::stem;
 
 const std::string header_block = crlf({
     "Postprocess datasets model version: 1.0.0",
@@ -60,11 +61,6 @@ std::string run_record(std::string_view fne, std::string_view kd) {
 
 void write_nr_of_datasets(const ScratchFolder& folder, std::int32_t n) {
     folder.write("nr_of_datasets.txt", crlf({"number of datasets", std::to_string(n)}));
-}
-
-std::string stem(std::int32_t i) {
-    std::string digits = std::to_string(i);
-    return std::string(4 - digits.size(), '0') + digits;
 }
 
 void write_run_records(const ScratchFolder& folder, const std::vector<std::string>& fne,

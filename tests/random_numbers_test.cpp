@@ -89,39 +89,6 @@ std::vector<float> uniforms(std::int64_t seed, int count) {
     return out;
 }
 
-// The polar method on the reference uniforms: the deviates in the order
-// they are returned, and after each the number of uniforms used so far.
-struct Deviates {
-    std::vector<float> values;
-    std::vector<std::size_t> uniforms_used;
-};
-
-Deviates polar(const std::vector<float>& u, int count) {
-    Deviates d;
-    std::size_t used = 0;
-    while (static_cast<int>(d.values.size()) < count) {
-        float x1 = 0.0f;
-        float x2 = 0.0f;
-        float rsq = 0.0f;
-        for (;;) {
-            x1 = 2.0f * u.at(used) - 1.0f;
-            x2 = 2.0f * u.at(used + 1) - 1.0f;
-            used += 2;
-            const float x1_squared = x1 * x1;
-            const float x2_squared = x2 * x2;
-            rsq = x1_squared + x2_squared;
-            if (rsq > 0.0f && rsq < 1.0f) break;
-        }
-        const float log_rsq = std::log(rsq);
-        const float fac = std::sqrt(-(2.0f * log_rsq / rsq));
-        d.values.push_back(x2 * fac);
-        d.uniforms_used.push_back(used);
-        d.values.push_back(x1 * fac);
-        d.uniforms_used.push_back(used);
-    }
-    return d;
-}
-
 }  // namespace reference
 
 class RandomStream : public ::testing::Test {
@@ -222,43 +189,83 @@ TEST_F(RandomStream, InitialisationSetsIdumToOneAndANegativeIdumRestarts) {
     EXPECT_EQ(ran3(idum), expected[2]);
 }
 
+// Deviates worked out outside this code base from the pinned uniforms:
+// every step in exact arithmetic, rounded once to single precision, the
+// logarithm to 80 digits before its rounding.
+//
+// Seed 12345:
+//   u1 0x3F5C50B7 (0.86060661), u2 0x3F6CEB41 (0.92546469):
+//     x1 = 2 u1 - 1 = 0x3F38A16E, x2 = 0x3F59D682, rsq = x1 x1 + x2 x2 =
+//     0x3F9F42E8 (1.2442293) >= 1: drawn again.
+//   u3 0x3ED60C27 (0.41806147), u4 0x3E944B61 (0.28963760):
+//     x1 = 0xBE27CF64 (-0.16387707), x2 = 0xBED7693E (-0.42072481),
+//     rsq = 0x3E50C200 (0.20386505); ln rsq = -1.5902970174...,
+//     0xBFCB8EDA; twice that 0xC04B8EDA; / rsq 0xC1799F9C;
+//     fac = sqrt(-that) = 0x407CCAA8 (3.9498692);
+//     deviate 1 = x2 fac = 0xBFD4B61F (-1.6618079), deviate 2 = x1 fac =
+//     0xBF25B4FE (-0.64729297).
+//   u5 0x3E11A915, u6 0x3EE6338C: x1 0xBF372B76, x2 0xBDCE63A0,
+//     rsq 0x3F05A8BC (0.52210593); ln 0xBF265ED9; fac 0x3FC9F594;
+//     deviates 3 and 4: 0xBE22D235 (-0.15900500), 0xBF9080D6 (-1.1289318).
+// Seed 2147483647 starts from a negative mj:
+//   deviates 11 and 12: after 12 uniforms, the pairs (13, 14) and (15, 16)
+//     fall outside the circle and u17 = 0xBF4BC736 (-0.79600847) lies below
+//     0 (rsq 0x40E19229, 7.0490918); u19 0x3F551E56, u20 0x3EBE65B9: x1
+//     0x3F2A3CAC, x2 0xBE83348E, rsq 0x3F020458 (0.50787878); ln 0xBF2D7175;
+//     twice 0xBFAD7175; / rsq 0xC02AC0A7; fac 0x3FD11362; deviates
+//     0xBED64FAE (-0.41857666), 0x3F8B086C (1.0861945).
+//   deviates 31 and 32: u41 = 0x3FA6D7A2 (1.3034556) lies above 1 (rsq
+//     0x4049BA10, 3.1519814); u43 0x3E3E6055, u44 0x3EF7D5D8: x1 0xBF20CFD6,
+//     x2 0xBD02A280, rsq 0x3ECA8E3B (0.39561638); ln 0xBF6D6435; twice
+//     0xBFED6435; / rsq 0xC096037F; fac 0x400A9204; deviates 0xBD8D6C37
+//     (-0.069054060), 0xBFAE1785 (-1.3600928).
+constexpr std::uint32_t seed_12345_deviates[] = {0xBFD4B61Fu, 0xBF25B4FEu, 0xBE22D235u, 0xBF9080D6u};
+
+TEST_F(RandomStream, GasdevMatchesDeviatesWorkedOutStepByStep) {
+    const struct {
+        std::int32_t seed;
+        std::size_t number;  // from 1
+        std::uint32_t deviate;
+    } cases[] = {
+        {12345, 1, seed_12345_deviates[0]}, {12345, 2, seed_12345_deviates[1]},
+        {12345, 3, seed_12345_deviates[2]}, {12345, 4, seed_12345_deviates[3]},
+        {2147483647, 11, 0xBED64FAEu},      {2147483647, 12, 0x3F8B086Cu},
+        {2147483647, 31, 0xBD8D6C37u},      {2147483647, 32, 0xBFAE1785u},
+    };
+    for (const auto& c : cases) {
+        generate_datasets::reset_random_stream_for_testing();
+        std::int32_t idum = c.seed;
+        float z = 0.0f;
+        for (std::size_t k = 1; k <= c.number; ++k) z = gasdev_ran3(idum);
+        EXPECT_EQ(bits(z), c.deviate) << "seed " << c.seed << ", deviate " << c.number;
+    }
+}
+
 // Probing the uniform stream with ran3 after some calls of gasdev_ran3 shows
-// how many uniforms those calls drew: two or more on the first call, none on
-// the second, two or more again on the third.
+// how many uniforms those calls drew: the first call four (one pair drawn
+// again), the second none, the third two, the fourth none.
 TEST_F(RandomStream, GasdevDrawsPairsAndKeepsTheSecondDeviate) {
     const std::int32_t seed = 12345;
-    const std::vector<float> u = reference::uniforms(seed, 200);
-    const reference::Deviates expected = reference::polar(u, 4);
+    const std::vector<float> u = reference::uniforms(seed, 10);
+    const std::size_t uniforms_used[] = {4, 4, 6, 6};
     for (std::size_t calls = 1; calls <= 4; ++calls) {
         generate_datasets::reset_random_stream_for_testing();
         std::int32_t idum = seed;
-        for (std::size_t k = 0; k < calls; ++k) {
-            EXPECT_EQ(bits(gasdev_ran3(idum)), bits(expected.values[k])) << "call " << k + 1;
-        }
-        const std::size_t used = expected.uniforms_used[calls - 1];
-        EXPECT_EQ(bits(ran3(idum)), bits(u[used])) << "after " << calls << " calls";
+        for (std::size_t k = 0; k < calls; ++k) gasdev_ran3(idum);
+        EXPECT_EQ(bits(ran3(idum)), bits(u[uniforms_used[calls - 1]])) << "after " << calls << " calls";
     }
-    EXPECT_GE(expected.uniforms_used[0], 2u);
-    EXPECT_EQ(expected.uniforms_used[1], expected.uniforms_used[0]);
-    EXPECT_GE(expected.uniforms_used[2], expected.uniforms_used[1] + 2);
 }
 
 // Seed 2147483647 starts from a negative mj; its 17th uniform lies below 0
-// and its 41st above 1. Their pairs are drawn again.
+// and its 41st above 1. Their pairs are drawn again, and no deviate is
+// anything but a finite number.
 TEST_F(RandomStream, GasdevDiscardsPairsWithAUniformOutsideTheUnitInterval) {
     const std::int32_t seed = 2147483647;
-    const std::vector<float> u = reference::uniforms(seed, 400);
+    const std::vector<float> u = reference::uniforms(seed, 50);
     ASSERT_LT(u[16], 0.0f);
     ASSERT_GT(u[40], 1.0f);
-    const int count = 40;
-    const reference::Deviates expected = reference::polar(u, count);
-    ASSERT_GT(expected.uniforms_used.back(), 42u);
     std::int32_t idum = seed;
-    for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k) {
-        const float z = gasdev_ran3(idum);
-        EXPECT_TRUE(std::isfinite(z)) << "deviate " << k + 1;
-        EXPECT_EQ(bits(z), bits(expected.values[k])) << "deviate " << k + 1;
-    }
+    for (int k = 1; k <= 40; ++k) EXPECT_TRUE(std::isfinite(gasdev_ran3(idum))) << "deviate " << k;
 }
 
 class NormalRan3 : public RandomStream {
@@ -270,32 +277,30 @@ protected:
 // the seed files again.
 TEST_F(NormalRan3, FetchesTheSeedOnTheFirstCallOnly) {
     folder.write("prescribed_seed.txt", crlf({"12345"}));
-    const reference::Deviates z = reference::polar(reference::uniforms(12345, 100), 3);
     InFolder in(folder);
-    EXPECT_EQ(bits(normal_ran3(0.0f, 1.0f)), bits(z.values[0]));
+    EXPECT_EQ(bits(normal_ran3(0.0f, 1.0f)), seed_12345_deviates[0]);
     rt::close_all_units();
     EXPECT_EQ(folder.read("seed.txt"), crlf({" seedgenerator =       12345"}));
     folder.write("prescribed_seed.txt", crlf({"999"}));
     std::filesystem::remove(folder.path() / "seed.txt");
-    EXPECT_EQ(bits(normal_ran3(0.0f, 1.0f)), bits(z.values[1]));
-    EXPECT_EQ(bits(normal_ran3(0.0f, 1.0f)), bits(z.values[2]));
+    EXPECT_EQ(bits(normal_ran3(0.0f, 1.0f)), seed_12345_deviates[1]);
+    EXPECT_EQ(bits(normal_ran3(0.0f, 1.0f)), seed_12345_deviates[2]);
     EXPECT_FALSE(folder.exists("seed.txt"));
 }
 
 TEST_F(NormalRan3, ScalesAndShiftsInSinglePrecision) {
     folder.write("prescribed_seed.txt", crlf({"-12345"}));
-    const reference::Deviates z = reference::polar(reference::uniforms(12345, 100), 4);
     InFolder in(folder);
     const float mean = 1.0f;
     const float sd = 0.3f;
-    const float product = sd * z.values[0];
+    const float product = sd * std::bit_cast<float>(seed_12345_deviates[0]);
     EXPECT_EQ(bits(normal_ran3(mean, sd)), bits(mean + product));
     // A zero standard deviation gives the mean itself, and still uses up a
     // deviate of the stream.
     EXPECT_EQ(bits(normal_ran3(0.7f, 0.0f)), bits(0.7f));
-    EXPECT_EQ(bits(normal_ran3(0.0f, 1.0f)), bits(z.values[2]));
+    EXPECT_EQ(bits(normal_ran3(0.0f, 1.0f)), seed_12345_deviates[2]);
     // Nothing bounds the result: a large spread can turn it negative.
-    const float wide = 1000.0f * z.values[3];
+    const float wide = 1000.0f * std::bit_cast<float>(seed_12345_deviates[3]);
     const float result = normal_ran3(1.0f, 1000.0f);
     EXPECT_EQ(bits(result), bits(1.0f + wide));
     EXPECT_LT(result, 0.0f);

@@ -94,6 +94,11 @@ std::string parameter_row(std::string_view name, std::string_view estimate, std:
     return field(name, 12) + field(estimate, 18) + field(lower, 18) + std::string(upper);
 }
 
+std::string stem(int dataset) {
+    const std::string digits = std::to_string(dataset);
+    return std::string(4 - digits.size(), '0') + digits;
+}
+
 std::string progress_lines(int n) {
     std::string out;
     for (int i = 1; i <= n; ++i) {

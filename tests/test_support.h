@@ -56,6 +56,9 @@ std::string lf(std::initializer_list<std::string_view> lines);
 std::string parameter_row(std::string_view name, std::string_view estimate, std::string_view lower,
                           std::string_view upper);
 
+// A dataset's file name stem: its number with four digits, "0007".
+std::string stem(int dataset);
+
 // Standard output of a post-processing run that reads datasets 1 to n: one
 // line each, the number right-aligned in 12 columns.
 std::string progress_lines(int n);
