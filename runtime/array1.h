@@ -11,6 +11,11 @@
 
 namespace rt {
 
+// Ends the run with the diagnostic of an index outside the bounds of `name`.
+// Out of line, so that the check of every index stays small enough to be
+// inlined into the loops that index.
+[[noreturn]] void fail_index_outside(const char* name, std::int32_t i, std::int32_t size);
+
 template <typename T>
 class Array1 {
 public:
@@ -42,10 +47,7 @@ public:
 
 private:
     void check(std::int32_t i) const {
-        if (i < 1 || i > size_) {
-            fail(ExitStatus::index_out_of_bounds, "index " + std::to_string(i) + " outside 1 to " +
-                                                      std::to_string(size_) + " of array " + name_);
-        }
+        if (i < 1 || i > size_) fail_index_outside(name_, i, size_);
     }
 
     const char* name_ = "";

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace rt {
 namespace {
@@ -24,6 +26,47 @@ void put_integer(std::string& line, std::int32_t value, int width) {
     put_right_aligned(line, std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)), width);
 }
 
+namespace {
+
+constexpr std::uint64_t powers_of_ten[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+constexpr int fast_decimals = 8;
+
+// The digits of `magnitude` with `decimals` decimals, rounded to nearest on
+// the exact binary value with ties to even, into `digits`; returns their
+// count. For up to 8 decimals the product of a float and 10**decimals is
+// exact in double (24 bits times at most 19 bits of 5**8), so the integer
+// below it and the remainder are exact too, and the rounding is decided on
+// exact values; larger magnitudes and more decimals take the library's
+// conversion, which rounds the same way.
+std::size_t fixed_digits(double magnitude, int decimals, char* digits, std::size_t capacity) {
+    constexpr double largest_exact = 9007199254740992.0;  // 2**53
+    if (decimals >= 0 && decimals <= fast_decimals) {
+        const double scaled = magnitude * static_cast<double>(powers_of_ten[decimals]);
+        if (scaled < largest_exact) {
+            std::uint64_t n = static_cast<std::uint64_t>(scaled);
+            const double remainder = scaled - static_cast<double>(n);
+            if (remainder > 0.5 || (remainder == 0.5 && (n & 1) != 0)) ++n;
+            // The digits from the last one back, the point after `decimals`
+            // of them, and at least one digit before the point.
+            char reversed[24];
+            char* first = reversed + sizeof reversed;
+            int written = 0;
+            do {
+                *--first = static_cast<char>('0' + n % 10);
+                n /= 10;
+                if (++written == decimals) *--first = '.';
+            } while (n != 0 || written <= decimals);
+            const auto count = static_cast<std::size_t>(reversed + sizeof reversed - first);
+            std::memcpy(digits, first, count < capacity ? count : capacity);
+            return count;
+        }
+    }
+    const auto result = std::to_chars(digits, digits + capacity, magnitude, std::chars_format::fixed, decimals);
+    return static_cast<std::size_t>(result.ptr - digits);
+}
+
+}  // namespace
+
 void put_fixed(std::string& line, real value, int width, int decimals) {
     if (!std::isfinite(value)) {
         line.append(static_cast<std::size_t>(width), '*');
@@ -33,8 +76,7 @@ void put_fixed(std::string& line, real value, int width, int decimals) {
     // the float's own binary value.
     const double magnitude = std::fabs(static_cast<double>(value));
     char digits[64];
-    const auto result = std::to_chars(digits, digits + sizeof digits, magnitude, std::chars_format::fixed, decimals);
-    std::string_view text(digits, static_cast<std::size_t>(result.ptr - digits));
+    std::string_view text(digits, fixed_digits(magnitude, decimals, digits, sizeof digits));
     const bool minus = std::signbit(value) && value != 0.0f;
     const std::size_t needed = text.size() + (minus ? 1 : 0);
     // "0.500" may shed its leading 0 to fit: ".500".

@@ -1,20 +1,28 @@
 #include "runtime/units.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstdint>
+#include <string_view>
 #include <string>
 #include <unordered_map>
 
 #include "runtime/failure.h"
+#include "runtime/file_access.h"
 
 namespace rt {
 namespace {
 
+namespace files = file_access;
+
+// Records collect in a unit's buffer and reach the file a block at a time,
+// and when the unit is closed: blocks of this size for a regular file; for
+// a device or a pipe the block it prefers, as the C library's streams do,
+// or this default where it names none.
+constexpr std::size_t regular_file_block = 64 * 1024;
+constexpr std::size_t default_block = 4096;
+
 struct Unit {
     std::string file;
-    std::FILE* stream = nullptr;
-    bool created = false;  // made empty by the opening: no content to replace
+    files::Handle handle = -1;
 
     // Reading works on the whole content, loaded at the first read. The
     // system only reads its inputs, so the content cannot change under it.
@@ -25,7 +33,10 @@ struct Unit {
     std::size_t previous = 0;  // offset of the line read last
     int line_number = 0;       // lines read before `next`
 
+    files::FileFacts facts;     // known once loaded or written
     bool written = false;
+    std::size_t block = 0;      // see regular_file_block
+    std::string pending;        // records not yet written to the file, less than a block
     bool write_failed = false;  // already reported; closing it says nothing more
 };
 
@@ -34,34 +45,61 @@ std::unordered_map<int, Unit>& table() {
     return units;
 }
 
-Unit& open_unit_or_fail(int unit) {
+// The unit used last: a file is written or read record after record, so
+// most look-ups ask for the same unit again. Forgotten whenever a unit
+// leaves the table.
+struct {
+    int number = 0;
+    Unit* unit = nullptr;
+} last_used;
+
+void forget_last_used() { last_used = {}; }
+
+Unit* find_unit(int unit) {
+    if (last_used.unit != nullptr && last_used.number == unit) return last_used.unit;
     auto found = table().find(unit);
-    if (found == table().end()) fail(ExitStatus::read_failure, "no file is open on the unit", unit);
-    return found->second;
+    if (found == table().end()) return nullptr;
+    last_used = {unit, &found->second};
+    return last_used.unit;
+}
+
+Unit& open_unit_or_fail(int unit) {
+    Unit* u = find_unit(unit);
+    if (u == nullptr) fail(ExitStatus::read_failure, "no file is open on the unit", unit);
+    return *u;
 }
 
 std::string system_error(const char* what, int error) {
     std::string text = what;
-    if (error == 0) return text;  // the C library gave no reason
+    if (error == 0) return text;  // the platform gave no reason
     text += " (";
-    text += std::strerror(error);
+    text += files::error_text(error);
     text += ')';
     return text;
 }
 
+// Reads the whole file into the unit's content: the size first, so that a
+// file takes one read (and one more only when it grew or is no regular file).
 void load(Unit& u) {
     u.loaded = true;
-    if (std::fseek(u.stream, 0, SEEK_SET) != 0) {
+    if (files::facts_of(u.handle, u.facts) != 0) {
         u.load_failed = true;
         return;
     }
-    char chunk[65536];
+    const std::size_t size = static_cast<std::size_t>(u.facts.size);
+    std::size_t have = 0;
+    u.content.resize(size + 1);
     for (;;) {
-        const std::size_t got = std::fread(chunk, 1, sizeof chunk, u.stream);
-        u.content.append(chunk, got);
-        if (got < sizeof chunk) break;
+        if (have == u.content.size()) u.content.resize(2 * have);
+        std::size_t got = 0;
+        if (files::read_some(u.handle, u.content.data() + have, u.content.size() - have, got) != 0) {
+            u.load_failed = true;
+            break;
+        }
+        have += got;
+        if (got == 0 || (u.facts.regular && have >= size && have < u.content.size())) break;
     }
-    if (std::ferror(u.stream)) u.load_failed = true;
+    u.content.resize(have);
 }
 
 Unit& readable(int unit) {
@@ -70,18 +108,60 @@ Unit& readable(int unit) {
     return u;
 }
 
-// Flushes and closes the stream; returns what failed, empty when nothing did.
-std::string close_stream(Unit& u) {
-    if (u.stream == nullptr) return {};
-    errno = 0;
-    const bool flushed = std::fflush(u.stream) == 0;
-    const int flush_error = errno;
-    errno = 0;
-    const bool closed = std::fclose(u.stream) == 0;
-    const int close_error = errno;
-    u.stream = nullptr;
-    if (!flushed) return system_error("flush failed", flush_error);
-    if (!closed) return system_error("close failed", close_error);
+// Writes the unit's pending records; returns the error number, 0 when all
+// went well.
+int write_pending(Unit& u) {
+    if (u.pending.empty()) return 0;
+    const int error = files::write_all(u.handle, u.pending.data(), u.pending.size());
+    u.pending.clear();
+    return error;
+}
+
+// Writing begins at the start of the file and the file ends after the last
+// record, so an earlier content goes at the first write. A file that was
+// empty (a new one above all) needs nothing, which keeps writing a new file
+// to the calls open, write and close, and one look at what it is.
+int prepare_first_write(Unit& u) {
+    if (!u.loaded) {
+        if (const int error = files::facts_of(u.handle, u.facts); error != 0) return error;
+    }
+    u.block = u.facts.regular ? regular_file_block : u.facts.block >= 128 ? u.facts.block : default_block;
+    u.pending.reserve(u.block);
+    const bool had_content = u.loaded ? !u.content.empty() : u.facts.size > 0;
+    return had_content ? files::make_empty(u.handle) : 0;
+}
+
+// Adds `data` to the pending records. When it does not fit in the block,
+// the block is filled and written, whole blocks of the rest are written as
+// they are, and what remains waits; so a write failure shows in the record
+// that first crosses a block boundary, or when the unit is closed.
+int append(Unit& u, std::string_view data) {
+    const std::size_t space = u.block - u.pending.size();
+    if (data.size() <= space) {
+        u.pending += data;
+        return 0;
+    }
+    u.pending.append(data.substr(0, space));
+    data.remove_prefix(space);
+    if (const int error = write_pending(u); error != 0) return error;
+    const std::size_t whole_blocks = data.size() - data.size() % u.block;
+    if (whole_blocks > 0) {
+        if (const int error = files::write_all(u.handle, data.data(), whole_blocks); error != 0) return error;
+        data.remove_prefix(whole_blocks);
+    }
+    u.pending.assign(data);
+    return 0;
+}
+
+// Writes what is pending and closes the file; returns what failed, empty
+// when nothing did.
+std::string close_file(Unit& u) {
+    if (u.handle < 0) return {};
+    const int write_error = write_pending(u);
+    const int close_error = files::close(u.handle);
+    u.handle = -1;
+    if (write_error != 0) return system_error("flush failed", write_error);
+    if (close_error != 0) return system_error("close failed", close_error);
     return {};
 }
 
@@ -92,25 +172,18 @@ void open_unit(int unit, std::string_view file) {
     close_unit(unit);  // a unit holds one file at a time
     Unit u;
     u.file.assign(file);
-    errno = 0;
-    u.stream = std::fopen(u.file.c_str(), "r+b");
-    if (u.stream == nullptr && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        // A read-only input is still readable; a later write to it fails.
-        u.stream = std::fopen(u.file.c_str(), "rb");
-    } else if (u.stream == nullptr && errno == ENOENT) {
-        u.stream = std::fopen(u.file.c_str(), "w+b");
-        u.created = u.stream != nullptr;
+    if (const int error = files::open_or_create(u.file, u.handle); error != 0) {
+        fail(ExitStatus::open_failure, system_error("cannot open or create the file", error), unit, file);
     }
-    if (u.stream == nullptr) fail(ExitStatus::open_failure, system_error("cannot open or create the file", errno), unit, file);
     table()[unit] = std::move(u);
 }
 
-bool unit_is_open(int unit) { return table().count(unit) != 0; }
+bool unit_is_open(int unit) { return find_unit(unit) != nullptr; }
 
 const std::string& unit_file(int unit) {
     static const std::string none;
-    auto found = table().find(unit);
-    return found == table().end() ? none : found->second.file;
+    const Unit* u = find_unit(unit);
+    return u == nullptr ? none : u->file;
 }
 
 ReadStatus read_line(int unit, std::string_view& line) {
@@ -144,8 +217,8 @@ std::string_view next_line(int unit) {
 }
 
 int last_line_number(int unit) {
-    auto found = table().find(unit);
-    return found == table().end() ? 0 : found->second.line_number;
+    const Unit* u = find_unit(unit);
+    return u == nullptr ? 0 : u->line_number;
 }
 
 void rewind_unit(int unit) {
@@ -166,29 +239,24 @@ void write_record(int unit, std::string_view record) {
     Unit& u = open_unit_or_fail(unit);
     if (!u.written) {
         u.written = true;
-        if (!u.created) {
-            // Writing begins at the start of the file and the file ends after
-            // the last record, so an earlier content must go first.
-            errno = 0;
-            u.stream = std::freopen(u.file.c_str(), "wb", u.stream);
-            if (u.stream == nullptr) {
-                u.write_failed = true;
-                fail(ExitStatus::write_failure, system_error("cannot write the file", errno), unit, u.file);
-            }
+        if (const int error = prepare_first_write(u); error != 0) {
+            u.write_failed = true;
+            fail(ExitStatus::write_failure, system_error("cannot write the file", error), unit, u.file);
         }
     }
-    errno = 0;
-    if (std::fwrite(record.data(), 1, record.size(), u.stream) != record.size() ||
-        std::fwrite("\r\n", 1, 2, u.stream) != 2) {
+    int error = append(u, record);
+    if (error == 0) error = append(u, "\r\n");
+    if (error != 0) {
         u.write_failed = true;
-        fail(ExitStatus::write_failure, system_error("write failed", errno), unit, u.file);
+        fail(ExitStatus::write_failure, system_error("write failed", error), unit, u.file);
     }
 }
 
 void close_unit(int unit) {
     auto found = table().find(unit);
     if (found == table().end()) return;
-    const std::string detail = close_stream(found->second);
+    forget_last_used();
+    const std::string detail = close_file(found->second);
     const std::string file = std::move(found->second.file);
     table().erase(found);
     if (!detail.empty()) fail(ExitStatus::write_failure, detail, unit, file);
@@ -197,11 +265,12 @@ void close_unit(int unit) {
 std::string close_all_units() noexcept {
     std::string first;
     for (auto& [unit, u] : table()) {
-        const std::string detail = close_stream(u);
+        const std::string detail = close_file(u);
         if (first.empty() && !detail.empty() && !u.write_failed) {
             first = diagnostic_line(ExitStatus::write_failure, detail, unit, u.file);
         }
     }
+    forget_last_used();
     table().clear();
     return first;
 }

@@ -1,7 +1,11 @@
 // Fixed-format fields I w, F w.d, E w.d and free-format lines, byte for byte.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfenv>
+#include <charconv>
+#include <cmath>
+#include <random>
 #include <cfloat>
 #include <cstdint>
 #include <string>
@@ -74,6 +78,44 @@ TEST(FixedFormatOutput, FixedField) {
         std::string line;
         rt::put_fixed(line, c.value, c.width, c.decimals);
         EXPECT_EQ(line, c.expected) << c.label;
+    }
+}
+
+// The digits of F w.d come from exact integer arithmetic for up to 8
+// decimals; the library's correctly rounded conversion of the same double
+// must give the same digits, ties to even included, over the whole range of
+// floats: random bit patterns, exact ties and neighbours of ties.
+TEST(FixedFormatOutput, FixedFieldDigitsAgreeWithTheLibraryConversion) {
+    const auto library_digits = [](float value, int decimals) {
+        char digits[80];
+        const double magnitude = std::fabs(static_cast<double>(value));
+        const auto result = std::to_chars(digits, digits + sizeof digits, magnitude, std::chars_format::fixed, decimals);
+        std::string text(digits, result.ptr);
+        if (std::signbit(value) && value != 0.0f) text.insert(0, "-");
+        return text;
+    };
+    const auto check = [&](float value, int decimals) {
+        std::string line;
+        rt::put_fixed(line, value, 60, decimals);
+        const std::string expected = library_digits(value, decimals);
+        ASSERT_EQ(line, std::string(60 - expected.size(), ' ') + expected)
+            << std::hexfloat << value << " with " << decimals << " decimals";
+    };
+    std::mt19937 bits_of(20240607);
+    for (int k = 0; k < 200000; ++k) {
+        float value = std::bit_cast<float>(static_cast<std::uint32_t>(bits_of()));
+        if (!std::isfinite(value) || std::fabs(value) > 1.0e30f) continue;
+        for (int decimals = 0; decimals <= 8; ++decimals) check(value, decimals);
+    }
+    for (int numerator = -4000; numerator <= 4000; ++numerator) {
+        for (int decimals = 0; decimals <= 4; ++decimals) {
+            // n / 2**(d+1) and n / 10**d ties and near-ties.
+            const float tie = std::ldexp(static_cast<float>(numerator), -(decimals + 1));
+            check(tie, decimals);
+            check(std::nextafter(tie, 1.0e30f), decimals);
+            check(std::nextafter(tie, -1.0e30f), decimals);
+            check(static_cast<float>(numerator) / 10000.0f + 0.00005f, decimals);
+        }
     }
 }
 

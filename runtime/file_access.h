@@ -1,0 +1,44 @@
+// The few operations on an open file that the unit table needs, on the
+// platform's own file handles: open-or-create in one call, size, read,
+// write, empty, close. Each returns 0 on success or the platform's error
+// number, which error_text turns into words.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace rt::file_access {
+
+using Handle = int;
+
+// Opens `path` for reading and writing, creating it empty when it is
+// missing; an existing file keeps its content. A file that may not be
+// written is opened for reading only, so that an input need not be
+// writable.
+int open_or_create(const std::string& path, Handle& handle);
+
+// What the platform tells of an open file.
+struct FileFacts {
+    std::uint64_t size = 0;   // of a regular file; 0 for any other
+    bool regular = false;     // a regular file, whose size is what a read delivers
+    std::size_t block = 0;    // the preferred size of a write
+};
+int facts_of(Handle handle, FileFacts& facts);
+
+// Reads at most `capacity` bytes at the current position; `got` is 0 at
+// the end of the file.
+int read_some(Handle handle, char* buffer, std::size_t capacity, std::size_t& got);
+
+// Writes all of `data` at the current position.
+int write_all(Handle handle, const char* data, std::size_t size);
+
+// Cuts the file to nothing and puts the position at its start.
+int make_empty(Handle handle);
+
+int close(Handle handle);
+
+// The platform's words for an error number.
+std::string error_text(int error);
+
+}  // namespace rt::file_access
