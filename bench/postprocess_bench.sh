@@ -2,24 +2,24 @@
 # Times postprocess_datasets on its largest run: N = 9999 run records, each
 # with a residual table of ROWS observations in front of its parameter
 # table, so that reading and searching the run records and the roughly one
-# hundred percentile calls over up to 9999 values are what is measured.
-# Prints the wall time and the peak memory of the program. Not a test.
+# hundred percentile calls over up to 9999 values are what is measured; and,
+# in the same rounds, the floor: the folder's files read with bare system
+# calls. Prints the times, their ratio and the peak memory of the program.
+# Not a test.
 #
 # Usage: bench/postprocess_bench.sh [path/to/postprocess_datasets] [datasets] [rows]
+# BENCH_ROUNDS sets the number of rounds (5).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-program=${1:-$root/build/postprocess_datasets/postprocess_datasets}
+source "$root/bench/common.sh"
 datasets=${2:-9999}
 rows=${3:-100}
-program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
-[ -x "$program" ] || { echo "no program at $program; build first or pass its path" >&2; exit 1; }
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/postprocess_bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+bench_setup "${1:-$root/build/postprocess_datasets/postprocess_datasets}"
 
 # One run record per dataset, estimates spread over the datasets so that
 # the sorts have work to do. Lines end in CR LF, as pest writes them.
-awk -v datasets="$datasets" -v rows="$rows" -v folder="$work" 'BEGIN {
+mkdir "$work/run"
+awk -v datasets="$datasets" -v rows="$rows" -v folder="$work/run" 'BEGIN {
   ORS = "\r\n"
   printf "number of datasets\r\n%d\r\n", datasets > (folder "/nr_of_datasets.txt")
   for (k = 1; k <= datasets; k++) {
@@ -45,33 +45,12 @@ awk -v datasets="$datasets" -v rows="$rows" -v folder="$work" 'BEGIN {
     close(file)
   }
 }'
+echo "input:    $datasets run records of $((2 * rows + 11)) lines, $(du -sk "$work/run" | cut -f1) kB in the folder"
 
-echo "program:  $program"
-echo "machine:  $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
-echo "input:    $datasets run records of $((2 * rows + 11)) lines, $(du -sk "$work" | cut -f1) kB in the folder"
+for round in $(seq 1 "$rounds"); do
+  timed_run "$work/run" "$work/console.log"
+  record_round "$round" "$run_seconds" "$("$work/io_floor" read "$work/run")"
+done
 
-cd "$work"
-if [ -x /usr/bin/time ]; then
-  /usr/bin/time -v "$program" > console.log 2> time.log || { cat time.log >&2; exit 1; }
-  wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' time.log)
-  peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' time.log)
-  echo "wall:     $wall (m:ss)"
-  echo "peak RSS: $peak kB"
-else
-  # No GNU time: bash measures the wall time, and /proc gives the peak
-  # resident size while the program runs (sampled, so a lower bound).
-  peak=0
-  start=$(date +%s.%N)
-  "$program" > console.log & pid=$!
-  while kill -0 "$pid" 2> /dev/null; do
-    hwm=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$pid/status" 2> /dev/null || true)
-    [ -n "$hwm" ] && [ "$hwm" -gt "$peak" ] && peak=$hwm
-    sleep 0.01
-  done
-  wait "$pid"
-  end=$(date +%s.%N)
-  echo "wall:     $(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.2f", e - s }') s"
-  echo "peak RSS: at least $peak kB (sampled)"
-fi
-
-echo "written:  $(wc -l < console.log) progress lines, $(wc -l < bootstrap_output.txt) lines in bootstrap_output.txt"
+echo "written:  $(wc -l < "$work/console.log") progress lines, $(wc -l < "$work/run/bootstrap_output.txt") lines in bootstrap_output.txt"
+report
