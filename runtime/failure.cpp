@@ -3,13 +3,6 @@
 #include <cstddef>
 
 namespace rt {
-namespace {
-
-constexpr std::size_t max_depth = 64;
-const char* active_routines[max_depth];
-std::size_t depth = 0;
-
-}  // namespace
 
 const char* failure_name(ExitStatus status) {
     switch (status) {
@@ -29,16 +22,10 @@ const char* failure_name(ExitStatus status) {
     return "failure";
 }
 
-RoutineScope::RoutineScope(const char* name) noexcept {
-    // Deeper nesting than the table holds is still counted, so that the
-    // destructors stay balanced; only the names beyond it are not kept.
-    if (depth < max_depth) active_routines[depth] = name;
-    ++depth;
-}
-
-RoutineScope::~RoutineScope() { --depth; }
-
 std::string trace_line() {
+    using trace_detail::active_routines;
+    using trace_detail::depth;
+    using trace_detail::max_depth;
     std::string line = "active routines:";
     const std::size_t shown = depth < max_depth ? depth : max_depth;
     for (std::size_t i = 0; i < shown; ++i) {

@@ -2,6 +2,7 @@
 // with a diagnostic, a trace of the active routines and a status of its own.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,12 +27,25 @@ enum class ExitStatus : int {
 
 const char* failure_name(ExitStatus status);
 
+namespace trace_detail {
+// The active routines, outermost first. Deeper nesting than the table holds
+// is still counted, so that the scopes stay balanced; only the names beyond
+// it are not kept.
+inline constexpr std::size_t max_depth = 64;
+inline const char* active_routines[max_depth];
+inline std::size_t depth = 0;
+}  // namespace trace_detail
+
 // Keeps the name of a routine on the trace while it runs. No heap use, so the
-// trace can be printed from the floating-point trap handler as well.
+// trace can be printed from the floating-point trap handler as well; inline,
+// since the innermost routines run once per value.
 class RoutineScope {
 public:
-    explicit RoutineScope(const char* name) noexcept;
-    ~RoutineScope();
+    explicit RoutineScope(const char* name) noexcept {
+        if (trace_detail::depth < trace_detail::max_depth) trace_detail::active_routines[trace_detail::depth] = name;
+        ++trace_detail::depth;
+    }
+    ~RoutineScope() { --trace_detail::depth; }
     RoutineScope(const RoutineScope&) = delete;
     RoutineScope& operator=(const RoutineScope&) = delete;
 };
