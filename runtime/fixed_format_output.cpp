@@ -14,8 +14,9 @@ void put_right_aligned(std::string& line, std::string_view text, int width) {
         line.append(w, '*');
         return;
     }
-    line.append(w - text.size(), ' ');
-    line += text;
+    // One append of the whole field, then the text over its end.
+    line.append(w, ' ');
+    std::memcpy(line.data() + line.size() - text.size(), text.data(), text.size());
 }
 
 }  // namespace
@@ -28,41 +29,42 @@ void put_integer(std::string& line, std::int32_t value, int width) {
 
 namespace {
 
-constexpr std::uint64_t powers_of_ten[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+constexpr double powers_of_ten[] = {1.0, 1.0e1, 1.0e2, 1.0e3, 1.0e4, 1.0e5, 1.0e6, 1.0e7, 1.0e8};
 constexpr int fast_decimals = 8;
 
-// The digits of `magnitude` with `decimals` decimals, rounded to nearest on
-// the exact binary value with ties to even, into `digits`; returns their
-// count. For up to 8 decimals the product of a float and 10**decimals is
-// exact in double (24 bits times at most 19 bits of 5**8), so the integer
-// below it and the remainder are exact too, and the rounding is decided on
-// exact values; larger magnitudes and more decimals take the library's
-// conversion, which rounds the same way.
-std::size_t fixed_digits(double magnitude, int decimals, char* digits, std::size_t capacity) {
+// Writes the digits of `magnitude` with `decimals` decimals, rounded to
+// nearest on the exact binary value with ties to even, so that they end
+// just before `end`; returns where they begin. For up to 8 decimals the
+// product of a float and 10**decimals is exact in double (24 bits times at
+// most 19 bits of 5**8), so the integer below it and the remainder are exact
+// too, and the rounding is decided on exact values. Larger magnitudes and
+// more decimals take the library's conversion, which rounds the same way.
+// REQUIRES: room for 64 characters before `end`.
+char* fixed_digits(double magnitude, int decimals, char* end) {
     constexpr double largest_exact = 9007199254740992.0;  // 2**53
     if (decimals >= 0 && decimals <= fast_decimals) {
-        const double scaled = magnitude * static_cast<double>(powers_of_ten[decimals]);
+        const double scaled = magnitude * powers_of_ten[decimals];
         if (scaled < largest_exact) {
             std::uint64_t n = static_cast<std::uint64_t>(scaled);
             const double remainder = scaled - static_cast<double>(n);
             if (remainder > 0.5 || (remainder == 0.5 && (n & 1) != 0)) ++n;
-            // The digits from the last one back, the point after `decimals`
-            // of them, and at least one digit before the point.
-            char reversed[24];
-            char* first = reversed + sizeof reversed;
+            // From the last digit back: the point after `decimals` of them,
+            // and at least one digit before the point.
+            char* first = end;
             int written = 0;
             do {
                 *--first = static_cast<char>('0' + n % 10);
                 n /= 10;
                 if (++written == decimals) *--first = '.';
             } while (n != 0 || written <= decimals);
-            const auto count = static_cast<std::size_t>(reversed + sizeof reversed - first);
-            std::memcpy(digits, first, count < capacity ? count : capacity);
-            return count;
+            return first;
         }
     }
-    const auto result = std::to_chars(digits, digits + capacity, magnitude, std::chars_format::fixed, decimals);
-    return static_cast<std::size_t>(result.ptr - digits);
+    char digits[64];
+    const auto result = std::to_chars(digits, digits + sizeof digits, magnitude, std::chars_format::fixed, decimals);
+    const auto count = static_cast<std::size_t>(result.ptr - digits);
+    std::memcpy(end - count, digits, count);
+    return end - count;
 }
 
 }  // namespace
@@ -74,20 +76,15 @@ void put_fixed(std::string& line, real value, int width, int decimals) {
     }
     // The double holds the float exactly, so the decimal rounding is that of
     // the float's own binary value.
-    const double magnitude = std::fabs(static_cast<double>(value));
-    char digits[64];
-    std::string_view text(digits, fixed_digits(magnitude, decimals, digits, sizeof digits));
-    const bool minus = std::signbit(value) && value != 0.0f;
-    const std::size_t needed = text.size() + (minus ? 1 : 0);
-    // "0.500" may shed its leading 0 to fit: ".500".
-    if (needed > static_cast<std::size_t>(width) && text.size() > 1 && text[0] == '0' && text[1] == '.') {
-        text.remove_prefix(1);
-    }
     char field[72];
-    std::size_t n = 0;
-    if (minus) field[n++] = '-';
-    for (char c : text) field[n++] = c;
-    put_right_aligned(line, std::string_view(field, n), width);
+    char* const end = field + sizeof field;
+    char* first = fixed_digits(std::fabs(static_cast<double>(value)), decimals, end);
+    const bool minus = std::signbit(value) && value != 0.0f;
+    const auto needed = static_cast<std::size_t>(end - first) + (minus ? 1 : 0);
+    // "0.500" may shed its leading 0 to fit: ".500".
+    if (needed > static_cast<std::size_t>(width) && end - first > 1 && first[0] == '0' && first[1] == '.') ++first;
+    if (minus) *--first = '-';
+    put_right_aligned(line, std::string_view(first, static_cast<std::size_t>(end - first)), width);
 }
 
 void put_exponent(std::string& line, real value, int width, int decimals) {
