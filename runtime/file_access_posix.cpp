@@ -9,17 +9,51 @@
 
 namespace rt::file_access {
 
-int open_or_create(const std::string& path, Handle& handle) {
-    // No O_TRUNC: an existing file is emptied only by its first write.
-    handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+namespace {
+
+constexpr int read_write = O_RDWR | O_CLOEXEC;
+constexpr int create_new = O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC;
+
+bool may_not_write(int error) { return error == EACCES || error == EROFS || error == EPERM; }
+
+// Opens what is there for reading and writing, or, when it may not be
+// written, for reading only. ENOENT when there is nothing.
+int open_existing(const std::string& path, Handle& handle) {
+    handle = ::open(path.c_str(), read_write);
     if (handle >= 0) return 0;
     const int error = errno;
-    if (error != EACCES && error != EROFS && error != EPERM) return error;
+    if (!may_not_write(error)) return error;
     handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    return handle >= 0 ? 0 : errno;
+}
+
+}  // namespace
+
+int open_or_create(const std::string& path, bool expect_new, Handle& handle, bool& created) {
+    created = false;
+    // A file that comes or goes between two attempts sends us round again;
+    // after a few rounds one call settles it, not knowing which it did.
+    for (int round = 0; round < 3; ++round) {
+        if (expect_new || round > 0) {
+            handle = ::open(path.c_str(), create_new, 0666);
+            if (handle >= 0) {
+                created = true;
+                return 0;
+            }
+            if (errno != EEXIST) break;
+        }
+        const int error = open_existing(path, handle);
+        if (error != ENOENT) return error;
+    }
+    // No O_TRUNC: an existing file is emptied only by its first write.
+    handle = ::open(path.c_str(), read_write | O_CREAT, 0666);
     if (handle >= 0) return 0;
+    const int error = errno;
+    if (!may_not_write(error)) return error;
     // A missing file in a folder that may not be written: the reason is the
     // refused creation, not the missing file.
-    return errno == ENOENT ? error : errno;
+    const int read_only_error = open_existing(path, handle);
+    return read_only_error == ENOENT ? error : read_only_error;
 }
 
 int facts_of(Handle handle, FileFacts& facts) {

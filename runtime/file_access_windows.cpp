@@ -10,16 +10,46 @@
 
 namespace rt::file_access {
 
-int open_or_create(const std::string& path, Handle& handle) {
-    // Binary, so that the C runtime never translates line ends; no _O_TRUNC:
-    // an existing file is emptied only by its first write.
-    handle = ::_open(path.c_str(), _O_RDWR | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+namespace {
+
+// Binary, so that the C runtime never translates line ends.
+constexpr int read_write = _O_RDWR | _O_BINARY | _O_NOINHERIT;
+constexpr int create_new = _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT;
+
+bool may_not_write(int error) { return error == EACCES || error == EROFS || error == EPERM; }
+
+int open_existing(const std::string& path, Handle& handle) {
+    handle = ::_open(path.c_str(), read_write);
     if (handle >= 0) return 0;
     const int error = errno;
-    if (error != EACCES && error != EROFS && error != EPERM) return error;
+    if (!may_not_write(error)) return error;
     handle = ::_open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    return handle >= 0 ? 0 : errno;
+}
+
+}  // namespace
+
+int open_or_create(const std::string& path, bool expect_new, Handle& handle, bool& created) {
+    created = false;
+    for (int round = 0; round < 3; ++round) {
+        if (expect_new || round > 0) {
+            handle = ::_open(path.c_str(), create_new, _S_IREAD | _S_IWRITE);
+            if (handle >= 0) {
+                created = true;
+                return 0;
+            }
+            if (errno != EEXIST) break;
+        }
+        const int error = open_existing(path, handle);
+        if (error != ENOENT) return error;
+    }
+    // No _O_TRUNC: an existing file is emptied only by its first write.
+    handle = ::_open(path.c_str(), read_write | _O_CREAT, _S_IREAD | _S_IWRITE);
     if (handle >= 0) return 0;
-    return errno == ENOENT ? error : errno;
+    const int error = errno;
+    if (!may_not_write(error)) return error;
+    const int read_only_error = open_existing(path, handle);
+    return read_only_error == ENOENT ? error : read_only_error;
 }
 
 int facts_of(Handle handle, FileFacts& facts) {

@@ -33,7 +33,8 @@ struct Unit {
     std::size_t previous = 0;  // offset of the line read last
     int line_number = 0;       // lines read before `next`
 
-    files::FileFacts facts;     // known once loaded or written
+    files::FileFacts facts;     // what the file was when opened, once known
+    bool facts_known = false;
     bool written = false;
     std::size_t block = 0;      // see regular_file_block
     std::string pending;        // records not yet written to the file, less than a block
@@ -82,9 +83,12 @@ std::string system_error(const char* what, int error) {
 // file takes one read (and one more only when it grew or is no regular file).
 void load(Unit& u) {
     u.loaded = true;
-    if (files::facts_of(u.handle, u.facts) != 0) {
-        u.load_failed = true;
-        return;
+    if (!u.facts_known) {
+        if (files::facts_of(u.handle, u.facts) != 0) {
+            u.load_failed = true;
+            return;
+        }
+        u.facts_known = true;
     }
     const std::size_t size = static_cast<std::size_t>(u.facts.size);
     std::size_t have = 0;
@@ -118,12 +122,13 @@ int write_pending(Unit& u) {
 }
 
 // Writing begins at the start of the file and the file ends after the last
-// record, so an earlier content goes at the first write. A file that was
-// empty (a new one above all) needs nothing, which keeps writing a new file
-// to the calls open, write and close, and one look at what it is.
+// record, so an earlier content goes at the first write. A file this run
+// created needs nothing, which keeps writing a new file to the calls open,
+// write and close; any other is looked at once.
 int prepare_first_write(Unit& u) {
-    if (!u.loaded) {
+    if (!u.facts_known) {
         if (const int error = files::facts_of(u.handle, u.facts); error != 0) return error;
+        u.facts_known = true;
     }
     u.block = u.facts.regular ? regular_file_block : u.facts.block >= 128 ? u.facts.block : default_block;
     u.pending.reserve(u.block);
@@ -170,10 +175,21 @@ std::string close_file(Unit& u) {
 void open_unit(int unit, std::string_view file) {
     RoutineScope scope("open_unit");
     close_unit(unit);  // a unit holds one file at a time
+    // Files come in runs: the datasets written one after the other are new,
+    // the run records read one after the other exist. The last opening is
+    // the guess for this one.
+    static bool last_was_new = false;
     Unit u;
     u.file.assign(file);
-    if (const int error = files::open_or_create(u.file, u.handle); error != 0) {
+    bool created = false;
+    if (const int error = files::open_or_create(u.file, last_was_new, u.handle, created); error != 0) {
         fail(ExitStatus::open_failure, system_error("cannot open or create the file", error), unit, file);
+    }
+    last_was_new = created;
+    if (created) {
+        // Empty and regular: nothing to ask the platform before writing.
+        u.facts.regular = true;
+        u.facts_known = true;
     }
     table()[unit] = std::move(u);
 }
