@@ -1,6 +1,8 @@
 #include "runtime/units.h"
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string_view>
 #include <string>
 #include <unordered_map>
@@ -28,7 +30,8 @@ struct Unit {
     // system only reads its inputs, so the content cannot change under it.
     bool loaded = false;
     bool load_failed = false;
-    std::string content;
+    std::unique_ptr<char[]> bytes;  // uninitialised until read into
+    std::string_view content;       // the part of `bytes` read
     std::size_t next = 0;      // offset of the next line
     std::size_t previous = 0;  // offset of the line read last
     int line_number = 0;       // lines read before `next`
@@ -91,19 +94,29 @@ void load(Unit& u) {
         u.facts_known = true;
     }
     const std::size_t size = static_cast<std::size_t>(u.facts.size);
+    // One byte more than the size, so that the read that delivers the last
+    // byte of a regular file also shows its end; a pipe or a device tells
+    // no size and is read in blocks.
+    constexpr std::size_t unsized_block = 64 * 1024;
+    std::size_t capacity = u.facts.regular ? size + 1 : unsized_block;
+    u.bytes = std::make_unique_for_overwrite<char[]>(capacity);
     std::size_t have = 0;
-    u.content.resize(size + 1);
     for (;;) {
-        if (have == u.content.size()) u.content.resize(2 * have);
+        if (have == capacity) {
+            auto larger = std::make_unique_for_overwrite<char[]>(2 * capacity);
+            std::memcpy(larger.get(), u.bytes.get(), have);
+            u.bytes = std::move(larger);
+            capacity *= 2;
+        }
         std::size_t got = 0;
-        if (files::read_some(u.handle, u.content.data() + have, u.content.size() - have, got) != 0) {
+        if (files::read_some(u.handle, u.bytes.get() + have, capacity - have, got) != 0) {
             u.load_failed = true;
             break;
         }
         have += got;
-        if (got == 0 || (u.facts.regular && have >= size && have < u.content.size())) break;
+        if (got == 0 || (u.facts.regular && have >= size && have < capacity)) break;
     }
-    u.content.resize(have);
+    u.content = std::string_view(u.bytes.get(), have);
 }
 
 Unit& readable(int unit) {
@@ -208,12 +221,12 @@ ReadStatus read_line(int unit, std::string_view& line) {
     if (u.next >= u.content.size()) return ReadStatus::end_of_file;
     const std::size_t start = u.next;
     const std::size_t end = u.content.find('\n', start);
-    std::size_t stop = end == std::string::npos ? u.content.size() : end;
-    u.next = end == std::string::npos ? u.content.size() : end + 1;
-    if (end != std::string::npos && stop > start && u.content[stop - 1] == '\r') --stop;
+    std::size_t stop = end == std::string_view::npos ? u.content.size() : end;
+    u.next = end == std::string_view::npos ? u.content.size() : end + 1;
+    if (end != std::string_view::npos && stop > start && u.content[stop - 1] == '\r') --stop;
     u.previous = start;
     ++u.line_number;
-    line = std::string_view(u.content).substr(start, stop - start);
+    line = u.content.substr(start, stop - start);
     return ReadStatus::line;
 }
 
