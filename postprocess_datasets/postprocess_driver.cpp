@@ -1,10 +1,12 @@
 #include "postprocess_datasets/postprocess_driver.h"
 
+#include <array>
 #include <string>
 
 #include "postprocess_datasets/bootstrap_output.h"
 #include "postprocess_datasets/set_pointer_before_text_string.h"
 #include "runtime/array1.h"
+#include "runtime/column_window.h"
 #include "runtime/console.h"
 #include "runtime/failure.h"
 #include "runtime/fixed_format_output.h"
@@ -28,11 +30,8 @@ constexpr std::size_t numbers_field_width = 53;
 // name (not used), then the estimate and its two confidence limits, read
 // free-format from characters 13 to 65 only. Returns the estimate.
 real read_parameter_row(std::int32_t unit) {
-    const std::string_view line = rt::next_line(unit);
-    std::string numbers(line.size() > name_field_width ? line.substr(name_field_width, numbers_field_width)
-                                                       : std::string_view());
-    numbers.resize(numbers_field_width, ' ');
-    rt::FreeFormatRead row(numbers, unit);
+    std::array<char, numbers_field_width> numbers;
+    rt::FreeFormatRead row(rt::column_window(rt::next_line(unit), name_field_width, numbers), unit);
     const real estimate = row.real();
     row.real();  // lower confidence limit
     row.real();  // upper confidence limit

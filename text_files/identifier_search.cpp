@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "runtime/column_window.h"
 #include "runtime/console.h"
 #include "runtime/failure.h"
 #include "runtime/fixed_format_output.h"
@@ -10,14 +11,6 @@
 
 namespace text_files {
 namespace {
-
-// The first 120 characters of a line, filled up with blanks.
-std::string_view fill_buffer(std::array<char, line_buffer_length>& buffer, std::string_view line) {
-    const std::size_t taken = line.size() < buffer.size() ? line.size() : buffer.size();
-    line.copy(buffer.data(), taken);
-    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(taken), buffer.end(), ' ');
-    return std::string_view(buffer.data(), buffer.size());
-}
 
 std::string_view without_trailing_blanks(std::string_view text) {
     const std::size_t last = text.find_last_not_of(' ');
@@ -33,7 +26,7 @@ std::string_view identifier_of(std::string_view text, std::int32_t length) {
 
 bool buffer_holds(std::string_view line, std::string_view identifier) {
     std::array<char, line_buffer_length> buffer;
-    return fill_buffer(buffer, line).find(identifier) != std::string_view::npos;
+    return rt::column_window(line, 0, buffer).find(identifier) != std::string_view::npos;
 }
 
 void identifier_not_found(std::string_view identifier, std::int32_t unit, std::string_view routine_line) {
@@ -97,7 +90,7 @@ void find_text_string_anywhere(std::int32_t unit, std::string_view identifier_te
             identifier_not_found(identifier, unit, "in subroutine find_text_string_anywhere");
         }
         if (status == rt::ReadStatus::failure) rt::fail_read(unit, status);
-        if (without_trailing_blanks(fill_buffer(buffer, line)).find(wanted) != std::string_view::npos) break;
+        if (without_trailing_blanks(rt::column_window(line, 0, buffer)).find(wanted) != std::string_view::npos) break;
     }
     rt::backspace_unit(unit);
 }
