@@ -1,6 +1,5 @@
 #include "generate_datasets/write_vkf_file.h"
 
-#include "generate_datasets/generation_state.h"
 #include "generate_datasets/write_vkf_file_testing.h"
 #include "runtime/failure.h"
 #include "runtime/units.h"
@@ -80,15 +79,9 @@ void write_vkf_file(const std::int32_t& dataset, const std::int32_t& nr_of_datas
     write_parameter_line(unit, DT50Ref, DT50Ref_label);
     if (n_temperature_rows > 1) write_parameter_line(unit, MolEntTra, MolEntTra_label);
 
-    // Each header line is a text of exactly 100 characters: cut or filled up
-    // with blanks, trailing blanks kept.
-    const auto width = static_cast<std::size_t>(header_text_length);
-    for (std::int32_t i = 1; i <= obs_table_line; ++i) {
-        const std::string& text = source_text(i);
-        line.assign(text, 0, width);
-        line.resize(width, ' ');
-        rt::write_record(unit, line);
-    }
+    // The header lines are written as read_source_table keeps them: 100
+    // characters each, trailing blanks kept.
+    for (std::int32_t i = 1; i <= obs_table_line; ++i) rt::write_record(unit, source_text(i));
 
     for (std::int32_t i = 1; i <= n_obs; ++i) {
         line.clear();
