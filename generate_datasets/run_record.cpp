@@ -45,8 +45,8 @@ real read_parameter_row() {
 // after it.
 void skip_to_table_rows(std::string_view identifier, std::int32_t length) {
     text_files::find_text_string_anywhere(source_rec_unit, identifier, length);
-    rt::skip_record(source_rec_unit);
-    rt::skip_record(source_rec_unit);
+    rt::next_line(source_rec_unit);
+    rt::next_line(source_rec_unit);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ constexpr std::string_view end_table_text = "end_table";
 // The last line is read fixed-format as 9 characters: whatever follows
 // "end_table" on it does not count.
 void check_last_line(const GenerationState& state) {
-    for (std::int32_t i = 1; i < state.n_lines; ++i) rt::skip_record(source_vkf_unit);
+    for (std::int32_t i = 1; i < state.n_lines; ++i) rt::next_line(source_vkf_unit);
     std::array<char, end_table_text.size()> first_columns;
     if (rt::column_window(rt::next_line(source_vkf_unit), 0, first_columns) != end_table_text) {
         rt::stop(last_line_message);
@@ -61,7 +61,7 @@ void check_replicate_sets(const GenerationState& state) {
 
 void count_temperature_rows(GenerationState& state) {
     text_files::find_text_string_anywhere(source_vkf_unit, "table Tem", 9);
-    rt::skip_record(source_vkf_unit);
+    rt::next_line(source_vkf_unit);
     state.n_temperature_rows = 0;
     for (;;) {
         const std::string_view line = rt::next_line(source_vkf_unit);

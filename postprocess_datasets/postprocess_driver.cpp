@@ -42,7 +42,7 @@ real read_parameter_row(std::int32_t unit) {
 
 void postprocess_driver() {
     rt::open_unit(nr_of_datasets_unit, "nr_of_datasets.txt");
-    rt::skip_record(nr_of_datasets_unit);
+    rt::next_line(nr_of_datasets_unit);  // line 1 holds no value
     const std::int32_t nr_of_datasets = rt::FreeFormatRead(nr_of_datasets_unit).integer();
     if (nr_of_datasets < 2) rt::stop(too_few_datasets_message);
     if (nr_of_datasets > text_files::max_dataset_number) rt::stop(too_many_datasets_message);
@@ -68,8 +68,8 @@ void postprocess_driver() {
 
         text_files::open_filename(i, i, "rec", filename_rec(i));
         set_pointer_before_text_string(i, parameter_table_identifier, parameter_table_identifier_length);
-        rt::skip_record(i);  // the header line itself
-        rt::skip_record(i);  // the line below it
+        rt::next_line(i);  // the header line itself
+        rt::next_line(i);  // the line below it
         fne_opt(i) = read_parameter_row(i);
         kd_opt(i) = read_parameter_row(i);
         for (std::int32_t row = 3; row <= parameter_rows; ++row) read_parameter_row(i);

@@ -195,10 +195,4 @@ float FreeFormatRead::real() {
     return value;
 }
 
-void skip_record(int unit) {
-    std::string_view line;
-    const ReadStatus status = read_line(unit, line);
-    if (status != ReadStatus::line) fail_read(unit, status);
-}
-
 }  // namespace rt

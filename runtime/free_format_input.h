@@ -36,9 +36,6 @@ private:
     int values_taken_ = 0;
 };
 
-// A read without values: passes over one line of `unit`.
-void skip_record(int unit);
-
 // The conversions on their own, for one item of text; false when the item
 // is not a value of that type.
 bool parse_integer(std::string_view item, std::int32_t& value);
