@@ -48,7 +48,7 @@ void read_internal_text(std::string_view text, const Shape& shape) {
 void read_unit(std::string_view bytes, const Shape& shape) {
     rt::open_unit(input_unit, fuzz::write_scratch_file("free_format.txt", bytes));
     for (int r = 0; r < shape.reads; ++r) {
-        if (shape.skip_between) rt::skip_record(input_unit);
+        if (shape.skip_between) rt::next_line(input_unit);
         rt::FreeFormatRead read(input_unit);
         read_values(read, shape, r * shape.values_per_read);
     }
@@ -59,7 +59,7 @@ void read_unit(std::string_view bytes, const Shape& shape) {
 void read_lines_as_texts(std::string_view bytes, const Shape& shape) {
     rt::open_unit(input_unit, fuzz::write_scratch_file("free_format.txt", bytes));
     for (int r = 0; r < shape.reads; ++r) {
-        if (shape.skip_between) rt::skip_record(input_unit);
+        if (shape.skip_between) rt::next_line(input_unit);
         const std::string line(rt::next_line(input_unit));
         rt::FreeFormatRead read(line, input_unit);
         read_values(read, shape, r * shape.values_per_read);

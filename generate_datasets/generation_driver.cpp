@@ -19,7 +19,7 @@ void generation_driver() {
     rt::open_unit(nr_of_datasets_unit, "nr_of_datasets.txt");
     rt::open_unit(source_output_unit, "source_output.txt");
 
-    rt::skip_record(nr_of_datasets_unit);
+    rt::next_line(nr_of_datasets_unit);  // line 1 holds no value
     state.nr_of_datasets = rt::FreeFormatRead(nr_of_datasets_unit).integer();
     if (state.nr_of_datasets < min_datasets || state.nr_of_datasets > max_datasets) rt::stop(unacceptable_n_message);
 

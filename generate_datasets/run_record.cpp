@@ -1,8 +1,9 @@
 #include "generate_datasets/run_record.h"
 
-#include <string>
+#include <array>
 
 #include "generate_datasets/data_statistics.h"
+#include "runtime/column_window.h"
 #include "runtime/failure.h"
 #include "runtime/free_format_input.h"
 #include "runtime/units.h"
@@ -19,34 +20,33 @@ constexpr std::size_t field_width = 50;
 constexpr std::size_t residual_field_start = 15;   // character 16
 constexpr std::size_t parameter_field_start = 10;  // character 11
 
+using Field = std::array<char, field_width>;
+
 // The window of the next line of "source.rec", padded with blanks when the
 // line is short; a number running past the window is cut at its edge.
-std::string next_field(std::size_t start) {
-    const std::string_view line = rt::next_line(source_rec_unit);
-    std::string field(start < line.size() ? line.substr(start, field_width) : std::string_view());
-    field.resize(field_width, ' ');
-    return field;
+std::string_view next_field(std::size_t start, Field& field) {
+    return rt::column_window(rt::next_line(source_rec_unit), start, field);
 }
 
 // Reads the first two values of the next residual line.
 void read_residual_line(real& measured, real& fitted) {
-    const std::string field = next_field(residual_field_start);
-    rt::FreeFormatRead values(field, source_rec_unit);
+    Field field;
+    rt::FreeFormatRead values(next_field(residual_field_start, field), source_rec_unit);
     measured = values.real();
     fitted = values.real();
 }
 
 real read_parameter_row() {
-    const std::string field = next_field(parameter_field_start);
-    return rt::FreeFormatRead(field, source_rec_unit).real();
+    Field field;
+    return rt::FreeFormatRead(next_field(parameter_field_start, field), source_rec_unit).real();
 }
 
 // Positions "source.rec" behind the header line of a table and the line
 // after it.
 void skip_to_table_rows(std::string_view identifier, std::int32_t length) {
     text_files::find_text_string_anywhere(source_rec_unit, identifier, length);
-    rt::skip_record(source_rec_unit);
-    rt::skip_record(source_rec_unit);
+    rt::next_line(source_rec_unit);
+    rt::next_line(source_rec_unit);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "generate_datasets/source_table.h"
 
+#include <array>
+
+#include "runtime/column_window.h"
 #include "runtime/failure.h"
 #include "runtime/free_format_input.h"
 #include "runtime/units.h"
@@ -8,23 +11,26 @@
 namespace generate_datasets {
 namespace {
 
-// A line read fixed-format as `width` characters: cut, or filled up with blanks.
-std::string fixed_text(std::string_view line, std::size_t width) {
-    std::string text(line.substr(0, width));
-    text.resize(width, ' ');
-    return text;
-}
+constexpr std::string_view end_table_text = "end_table";
 
+// The last line is read fixed-format as 9 characters: whatever follows
+// "end_table" on it does not count.
 void check_last_line(const GenerationState& state) {
-    for (std::int32_t i = 1; i < state.n_lines; ++i) rt::skip_record(source_vkf_unit);
-    if (fixed_text(rt::next_line(source_vkf_unit), 9) != "end_table") rt::stop(last_line_message);
+    for (std::int32_t i = 1; i < state.n_lines; ++i) rt::next_line(source_vkf_unit);
+    std::array<char, end_table_text.size()> first_columns;
+    if (rt::column_window(rt::next_line(source_vkf_unit), 0, first_columns) != end_table_text) {
+        rt::stop(last_line_message);
+    }
 }
 
+// Each header line is kept as exactly 100 characters, cut or filled up with
+// blanks, as the dataset writer copies it.
 void copy_header(GenerationState& state) {
     state.source_text.allocate("source_text", state.obs_table_line);
     rt::rewind_unit(source_vkf_unit);
+    std::array<char, static_cast<std::size_t>(header_text_length)> header_line;
     for (std::int32_t i = 1; i <= state.obs_table_line; ++i) {
-        state.source_text(i) = fixed_text(rt::next_line(source_vkf_unit), header_text_length);
+        state.source_text(i) = rt::column_window(rt::next_line(source_vkf_unit), 0, header_line);
     }
 }
 
@@ -55,7 +61,7 @@ void check_replicate_sets(const GenerationState& state) {
 
 void count_temperature_rows(GenerationState& state) {
     text_files::find_text_string_anywhere(source_vkf_unit, "table Tem", 9);
-    rt::skip_record(source_vkf_unit);
+    rt::next_line(source_vkf_unit);
     state.n_temperature_rows = 0;
     for (;;) {
         const std::string_view line = rt::next_line(source_vkf_unit);

@@ -1,6 +1,5 @@
 #include "generate_datasets/write_vkf_file.h"
 
-#include "generate_datasets/generation_state.h"
 #include "generate_datasets/write_vkf_file_testing.h"
 #include "runtime/failure.h"
 #include "runtime/units.h"
@@ -30,14 +29,17 @@ constexpr std::string_view pause_command = "pause";
 
 constexpr std::size_t stem_length = 4;
 
-// Run-long state: the batch file is opened by the first call only, and
-// every record of every file is built in the one line buffer.
-bool first_call = true;
-std::string filename;
-std::string name;
-std::string line;
+// All that write_vkf_file keeps from one call to the next, for the whole
+// run: the batch file is opened by the first call only, and every record of
+// every file is built in the one line buffer, which keeps its room.
+struct WriterState {
+    bool first_call = true;
+    std::string line;
+};
+WriterState writer;
 
 void write_parameter_line(std::int32_t unit, real value, std::string_view label) {
+    std::string& line = writer.line;
     line.clear();
     rt::put_exponent(line, value, 11, 3);
     line += label;
@@ -46,6 +48,7 @@ void write_parameter_line(std::int32_t unit, real value, std::string_view label)
 
 // A free-format line of texts: one blank, then the texts without a separator.
 void write_batch_line(std::string_view command, std::string_view stem = {}) {
+    std::string& line = writer.line;
     line.clear();
     rt::put_free_text(line, command);
     rt::put_free_text(line, stem);
@@ -54,7 +57,7 @@ void write_batch_line(std::string_view command, std::string_view stem = {}) {
 
 }  // namespace
 
-void reset_write_vkf_file_for_tests() { first_call = true; }
+void reset_write_vkf_file_for_tests() { writer.first_call = true; }
 
 void write_vkf_file(const std::int32_t& dataset, const std::int32_t& nr_of_datasets, const std::int32_t& n_obs,
                     const std::int32_t& n_temperature_rows, const rt::Array1<real>& tim,
@@ -64,13 +67,15 @@ void write_vkf_file(const std::int32_t& dataset, const std::int32_t& nr_of_datas
                     const real& MolEntTra, const std::int32_t& obs_table_line,
                     const rt::Array1<std::string>& source_text) {
     rt::RoutineScope scope("write_vkf_file");
-    if (first_call) {
+    std::string& line = writer.line;
+    if (writer.first_call) {
         rt::open_unit(batch_unit, batch_file_name);
-        first_call = false;
+        writer.first_call = false;
         line.reserve(128);
     }
 
     const std::int32_t unit = dataset;
+    std::string filename;
     text_files::open_filename(unit, dataset, table_extension, filename);
 
     write_parameter_line(unit, MasIni, MasIni_label);
@@ -80,15 +85,9 @@ void write_vkf_file(const std::int32_t& dataset, const std::int32_t& nr_of_datas
     write_parameter_line(unit, DT50Ref, DT50Ref_label);
     if (n_temperature_rows > 1) write_parameter_line(unit, MolEntTra, MolEntTra_label);
 
-    // Each header line is a text of exactly 100 characters: cut or filled up
-    // with blanks, trailing blanks kept.
-    const auto width = static_cast<std::size_t>(header_text_length);
-    for (std::int32_t i = 1; i <= obs_table_line; ++i) {
-        const std::string& text = source_text(i);
-        line.assign(text, 0, width);
-        line.resize(width, ' ');
-        rt::write_record(unit, line);
-    }
+    // The header lines are written as read_source_table keeps them: 100
+    // characters each, trailing blanks kept.
+    for (std::int32_t i = 1; i <= obs_table_line; ++i) rt::write_record(unit, source_text(i));
 
     for (std::int32_t i = 1; i <= n_obs; ++i) {
         line.clear();
@@ -106,8 +105,7 @@ void write_vkf_file(const std::int32_t& dataset, const std::int32_t& nr_of_datas
     // 9999 of them would otherwise stay open at once.
     rt::close_unit(unit);
 
-    name = filename;
-    const std::string_view stem = std::string_view(name).substr(0, stem_length);
+    const std::string_view stem = std::string_view(filename).substr(0, stem_length);
     write_batch_line(zolvavk_command, stem);
     write_batch_line(pest_command, stem);
     if (dataset == nr_of_datasets) {

@@ -22,7 +22,9 @@ inline constexpr std::string_view batch_file_name = "run_zolvadis.bat";
 // file, which the first call opens, and after dataset `nr_of_datasets` the
 // batch file's closing lines. The table file is closed once written.
 // REQUIRES: 1 <= dataset <= 9999; the arrays hold at least `n_obs` and
-// `obs_table_line` elements.
+// `obs_table_line` elements; each header line in `source_text` is already
+// the 100-character text that read_source_table keeps, and is written as it
+// stands.
 void write_vkf_file(const std::int32_t& dataset, const std::int32_t& nr_of_datasets, const std::int32_t& n_obs,
                     const std::int32_t& n_temperature_rows, const rt::Array1<real>& tim,
                     const rt::Array1<real>& tem, const rt::Array1<real>& mr_data,

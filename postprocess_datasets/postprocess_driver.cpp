@@ -1,10 +1,12 @@
 #include "postprocess_datasets/postprocess_driver.h"
 
+#include <array>
 #include <string>
 
 #include "postprocess_datasets/bootstrap_output.h"
 #include "postprocess_datasets/set_pointer_before_text_string.h"
 #include "runtime/array1.h"
+#include "runtime/column_window.h"
 #include "runtime/console.h"
 #include "runtime/failure.h"
 #include "runtime/fixed_format_output.h"
@@ -28,11 +30,8 @@ constexpr std::size_t numbers_field_width = 53;
 // name (not used), then the estimate and its two confidence limits, read
 // free-format from characters 13 to 65 only. Returns the estimate.
 real read_parameter_row(std::int32_t unit) {
-    const std::string_view line = rt::next_line(unit);
-    std::string numbers(line.size() > name_field_width ? line.substr(name_field_width, numbers_field_width)
-                                                       : std::string_view());
-    numbers.resize(numbers_field_width, ' ');
-    rt::FreeFormatRead row(numbers, unit);
+    std::array<char, numbers_field_width> numbers;
+    rt::FreeFormatRead row(rt::column_window(rt::next_line(unit), name_field_width, numbers), unit);
     const real estimate = row.real();
     row.real();  // lower confidence limit
     row.real();  // upper confidence limit
@@ -43,7 +42,7 @@ real read_parameter_row(std::int32_t unit) {
 
 void postprocess_driver() {
     rt::open_unit(nr_of_datasets_unit, "nr_of_datasets.txt");
-    rt::skip_record(nr_of_datasets_unit);
+    rt::next_line(nr_of_datasets_unit);  // line 1 holds no value
     const std::int32_t nr_of_datasets = rt::FreeFormatRead(nr_of_datasets_unit).integer();
     if (nr_of_datasets < 2) rt::stop(too_few_datasets_message);
     if (nr_of_datasets > text_files::max_dataset_number) rt::stop(too_many_datasets_message);
@@ -69,8 +68,8 @@ void postprocess_driver() {
 
         text_files::open_filename(i, i, "rec", filename_rec(i));
         set_pointer_before_text_string(i, parameter_table_identifier, parameter_table_identifier_length);
-        rt::skip_record(i);  // the header line itself
-        rt::skip_record(i);  // the line below it
+        rt::next_line(i);  // the header line itself
+        rt::next_line(i);  // the line below it
         fne_opt(i) = read_parameter_row(i);
         kd_opt(i) = read_parameter_row(i);
         for (std::int32_t row = 3; row <= parameter_rows; ++row) read_parameter_row(i);

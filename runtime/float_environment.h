@@ -7,6 +7,8 @@
 // comparison and conversion, so that it prints and computes as what it is.
 #pragma once
 
+#include "runtime/failure.h"
+
 namespace rt {
 
 // Flushes results below the normal range to zero and leaves operands
@@ -21,6 +23,6 @@ void enable_float_traps();
 
 // Called by the platform's trap handler: prints the diagnostic and the
 // trace, flushes and closes every unit, and ends the process.
-[[noreturn]] void report_float_trap(int status) noexcept;
+[[noreturn]] void report_float_trap(ExitStatus status) noexcept;
 
 }  // namespace rt

@@ -26,7 +26,7 @@ void on_float_trap(int, siginfo_t* info, void*) {
         case FPE_FLTOVF: status = ExitStatus::float_overflow; break;
         default: status = ExitStatus::float_invalid; break;
     }
-    report_float_trap(static_cast<int>(status));
+    report_float_trap(status);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ LONG CALLBACK on_float_trap(EXCEPTION_POINTERS* exception) {
         // belongs to the handlers further on.
         default: return EXCEPTION_CONTINUE_SEARCH;
     }
-    report_float_trap(static_cast<int>(status));
+    report_float_trap(status);
 }
 
 }  // namespace

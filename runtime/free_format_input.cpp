@@ -129,7 +129,7 @@ FreeFormatRead::FreeFormatRead(int unit)
 FreeFormatRead::FreeFormatRead(std::string_view text, int origin_unit)
     : unit_(0), origin_unit_(origin_unit), internal_(true), rest_(text) {}
 
-void FreeFormatRead::fail_here(int status, std::string_view detail) const {
+void FreeFormatRead::fail_here(ExitStatus status, std::string_view detail) const {
     std::string text(detail);
     if (internal_) text += origin_unit_ != 0 ? " in a field of the line" : " in an internal text";
     if (origin_unit_ != 0) {
@@ -137,7 +137,8 @@ void FreeFormatRead::fail_here(int status, std::string_view detail) const {
         text += std::to_string(last_line_number(origin_unit_));
         text += ')';
     }
-    fail(static_cast<ExitStatus>(status), text, origin_unit_, origin_unit_ != 0 ? std::string_view(unit_file(origin_unit_)) : std::string_view());
+    fail(status, text, origin_unit_,
+         origin_unit_ != 0 ? std::string_view(unit_file(origin_unit_)) : std::string_view());
 }
 
 std::string_view FreeFormatRead::next_item(const char* expected) {
@@ -146,8 +147,7 @@ std::string_view FreeFormatRead::next_item(const char* expected) {
         while (!rest_.empty() && is_blank(rest_.front())) rest_.remove_prefix(1);
         if (rest_.empty()) {
             if (internal_) {
-                fail_here(static_cast<int>(ExitStatus::end_of_file),
-                          std::string("no value left where ") + expected + " is expected");
+                fail_here(ExitStatus::end_of_file, std::string("no value left where ") + expected + " is expected");
             }
             // A line end separates values like a blank.
             std::string_view line;
@@ -159,16 +159,14 @@ std::string_view FreeFormatRead::next_item(const char* expected) {
         const char c = rest_.front();
         if (c == ',') {
             if (comma_seen || values_taken_ == 0) {
-                fail_here(static_cast<int>(ExitStatus::unreadable_input),
-                          std::string("null value where ") + expected + " is expected");
+                fail_here(ExitStatus::unreadable_input, std::string("null value where ") + expected + " is expected");
             }
             comma_seen = true;
             rest_.remove_prefix(1);
             continue;
         }
         if (c == '/') {
-            fail_here(static_cast<int>(ExitStatus::unreadable_input),
-                      std::string("slash where ") + expected + " is expected");
+            fail_here(ExitStatus::unreadable_input, std::string("slash where ") + expected + " is expected");
         }
         std::size_t length = 0;
         while (length < rest_.size() && !ends_item(rest_[length])) ++length;
@@ -183,7 +181,7 @@ std::int32_t FreeFormatRead::integer() {
     const std::string_view item = next_item("an integer");
     std::int32_t value = 0;
     if (!parse_integer(item, value)) {
-        fail_here(static_cast<int>(ExitStatus::unreadable_input), quoted(item) + " where an integer is expected");
+        fail_here(ExitStatus::unreadable_input, quoted(item) + " where an integer is expected");
     }
     return value;
 }
@@ -192,15 +190,9 @@ float FreeFormatRead::real() {
     const std::string_view item = next_item("a real");
     float value = 0.0f;
     if (!parse_real(item, value)) {
-        fail_here(static_cast<int>(ExitStatus::unreadable_input), quoted(item) + " where a real is expected");
+        fail_here(ExitStatus::unreadable_input, quoted(item) + " where a real is expected");
     }
     return value;
-}
-
-void skip_record(int unit) {
-    std::string_view line;
-    const ReadStatus status = read_line(unit, line);
-    if (status != ReadStatus::line) fail_read(unit, status);
 }
 
 }  // namespace rt

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/failure.h"
+
 namespace rt {
 
 // One read of values. Taking a value from a unit reads as many lines as it
@@ -25,7 +27,7 @@ public:
 
 private:
     std::string_view next_item(const char* expected);
-    [[noreturn]] void fail_here(int status, std::string_view detail) const;
+    [[noreturn]] void fail_here(ExitStatus status, std::string_view detail) const;
 
     int unit_;          // unit read from, 0 for an internal text
     int origin_unit_;   // unit named in diagnostics
@@ -33,9 +35,6 @@ private:
     std::string_view rest_;
     int values_taken_ = 0;
 };
-
-// A read without values: passes over one line of `unit`.
-void skip_record(int unit);
 
 // The conversions on their own, for one item of text; false when the item
 // is not a value of that type.

@@ -193,10 +193,10 @@ TEST_F(UnitRead, Failures) {
 
 TEST_F(UnitRead, ReadWithoutValuesPassesOverOneLine) {
     open(crlf({"1", "", "3"}));
-    rt::skip_record(unit);
-    rt::skip_record(unit);  // an empty line is a line
+    rt::next_line(unit);
+    rt::next_line(unit);  // an empty line is a line
     EXPECT_EQ(rt::FreeFormatRead(unit).integer(), 3);
-    EXPECT_EQ(failure_of([] { rt::skip_record(unit); }).status, rt::ExitStatus::end_of_file);
+    EXPECT_EQ(failure_of([] { rt::next_line(unit); }).status, rt::ExitStatus::end_of_file);
 }
 
 TEST(FreeFormatInternalText, ValuesFromTheTextAlone) {

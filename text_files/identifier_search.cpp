@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "runtime/column_window.h"
 #include "runtime/console.h"
 #include "runtime/failure.h"
 #include "runtime/fixed_format_output.h"
@@ -11,32 +12,22 @@
 namespace text_files {
 namespace {
 
-// The first 120 characters of a line, filled up with blanks.
-std::string_view fill_buffer(std::array<char, line_buffer_length>& buffer, std::string_view line) {
-    const std::size_t taken = line.size() < buffer.size() ? line.size() : buffer.size();
-    line.copy(buffer.data(), taken);
-    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(taken), buffer.end(), ' ');
-    return std::string_view(buffer.data(), buffer.size());
-}
-
 std::string_view without_trailing_blanks(std::string_view text) {
     const std::size_t last = text.find_last_not_of(' ');
     return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
 }
 
-}  // namespace
+bool buffer_holds_without_trailing_blanks(std::string_view buffer, std::string_view identifier) {
+    return without_trailing_blanks(buffer).find(without_trailing_blanks(identifier)) != std::string_view::npos;
+}
 
 std::string_view identifier_of(std::string_view text, std::int32_t length) {
     if (length <= 0) return {};
     return text.substr(0, static_cast<std::size_t>(length));
 }
 
-bool buffer_holds(std::string_view line, std::string_view identifier) {
-    std::array<char, line_buffer_length> buffer;
-    return fill_buffer(buffer, line).find(identifier) != std::string_view::npos;
-}
-
-void identifier_not_found(std::string_view identifier, std::int32_t unit, std::string_view routine_line) {
+[[noreturn]] void identifier_not_found(std::string_view identifier, std::int32_t unit,
+                                       std::string_view routine_line) {
     std::string line = "problem with identifier : ";
     line += identifier;
     rt::write_console_line(line);
@@ -45,6 +36,31 @@ void identifier_not_found(std::string_view identifier, std::int32_t unit, std::s
     rt::write_console_line(line);
     rt::write_console_line(routine_line);
     rt::stop(not_found_message);
+}
+
+}  // namespace
+
+bool buffer_holds(std::string_view buffer, std::string_view identifier) {
+    return buffer.find(identifier) != std::string_view::npos;
+}
+
+std::int32_t read_to_identifier(std::int32_t unit, std::string_view identifier_text, std::int32_t length,
+                                IdentifierMatch matches, std::string_view routine_line) {
+    const std::string_view identifier = identifier_of(identifier_text, length);
+    // Every search starts at the first line, whatever was read before.
+    rt::rewind_unit(unit);
+    std::array<char, line_buffer_length> buffer;
+    std::int32_t count = 0;
+    for (;;) {
+        std::string_view line;
+        const rt::ReadStatus status = rt::read_line(unit, line);
+        if (status == rt::ReadStatus::end_of_file) identifier_not_found(identifier, unit, routine_line);
+        // A failed read never moves the file on, so reading on would only
+        // fail again: end the run with the read diagnostic.
+        if (status == rt::ReadStatus::failure) rt::fail_read(unit, status);
+        ++count;
+        if (matches(rt::column_window(line, 0, buffer), identifier)) return count;
+    }
 }
 
 std::int32_t length_file(std::int32_t unit) {
@@ -65,40 +81,18 @@ std::int32_t length_file(std::int32_t unit) {
     return count - 1;
 }
 
-std::int32_t line_number_of_string(std::int32_t unit, std::string_view identifier_text, std::int32_t length) {
+std::int32_t line_number_of_string(std::int32_t unit, std::string_view identifier, std::int32_t length) {
     rt::RoutineScope scope("line_number_of_string");
-    const std::string_view identifier = identifier_of(identifier_text, length);
+    const std::int32_t line_number =
+        read_to_identifier(unit, identifier, length, buffer_holds, "in function line_number_of_string");
     rt::rewind_unit(unit);
-    std::int32_t count = 0;
-    for (;;) {
-        std::string_view line;
-        const rt::ReadStatus status = rt::read_line(unit, line);
-        if (status == rt::ReadStatus::end_of_file) {
-            identifier_not_found(identifier, unit, "in function line_number_of_string");
-        }
-        if (status == rt::ReadStatus::failure) rt::fail_read(unit, status);
-        ++count;
-        if (buffer_holds(line, identifier)) break;
-    }
-    rt::rewind_unit(unit);
-    return count;
+    return line_number;
 }
 
-void find_text_string_anywhere(std::int32_t unit, std::string_view identifier_text, std::int32_t length) {
+void find_text_string_anywhere(std::int32_t unit, std::string_view identifier, std::int32_t length) {
     rt::RoutineScope scope("find_text_string_anywhere");
-    const std::string_view identifier = identifier_of(identifier_text, length);
-    const std::string_view wanted = without_trailing_blanks(identifier);
-    rt::rewind_unit(unit);
-    std::array<char, line_buffer_length> buffer;
-    for (;;) {
-        std::string_view line;
-        const rt::ReadStatus status = rt::read_line(unit, line);
-        if (status == rt::ReadStatus::end_of_file) {
-            identifier_not_found(identifier, unit, "in subroutine find_text_string_anywhere");
-        }
-        if (status == rt::ReadStatus::failure) rt::fail_read(unit, status);
-        if (without_trailing_blanks(fill_buffer(buffer, line)).find(wanted) != std::string_view::npos) break;
-    }
+    read_to_identifier(unit, identifier, length, buffer_holds_without_trailing_blanks,
+                       "in subroutine find_text_string_anywhere");
     rt::backspace_unit(unit);
 }
 

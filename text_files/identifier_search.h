@@ -26,18 +26,24 @@ std::int32_t line_number_of_string(std::int32_t unit, std::string_view identifie
 // holds the identifier, trailing blanks of both ignored.
 void find_text_string_anywhere(std::int32_t unit, std::string_view identifier, std::int32_t length);
 
-// The parts the searches share, also used by the search of the
-// post-processing program.
+// What the searches share, also used by the search of the post-processing
+// program: one read loop, in which what counts as a match varies.
 
-// The identifier that a text and a length denote.
-std::string_view identifier_of(std::string_view text, std::int32_t length);
+// True when a line's buffer (its first 120 characters, a short line filled
+// up with blanks) holds the identifier in the way the search wants.
+using IdentifierMatch = bool (*)(std::string_view buffer, std::string_view identifier);
 
-// True when `identifier`, all its characters, stands within the line's
-// 120-character buffer (a short line filled up with blanks).
-bool buffer_holds(std::string_view line, std::string_view identifier);
+// The match of most searches: every character of the identifier, trailing
+// blanks included, stands within the buffer.
+bool buffer_holds(std::string_view buffer, std::string_view identifier);
 
-// Writes the three console lines of a failed search and stops the run.
-[[noreturn]] void identifier_not_found(std::string_view identifier, std::int32_t unit,
-                                       std::string_view routine_line);
+// Reads the file from its first line until `matches` holds for a line and
+// the identifier (the first `length` characters of `identifier`); returns
+// that line's number and leaves the file just behind it. A failed read ends
+// the run with the read diagnostic. When the file ends first, writes the
+// three console lines of a failed search, `routine_line` the last of them,
+// and stops the run. The caller's routine stays the innermost on the trace.
+std::int32_t read_to_identifier(std::int32_t unit, std::string_view identifier, std::int32_t length,
+                                IdentifierMatch matches, std::string_view routine_line);
 
 }  // namespace text_files
