@@ -167,7 +167,6 @@ void expect_generation_outputs(const ScratchFolder& folder, const Files& expecte
     }
 }
 
-#if !defined(_WIN32)
 // Each output written up to a failure as it should be; the one that failed
 // left alone; every other output absent or complete, never cut short.
 TEST(FaultInjectionRun, UnwritableOutputEndsWithWriteFailure) {
@@ -206,9 +205,7 @@ TEST(FaultInjectionRun, UnwritableOutputEndsWithWriteFailure) {
         }
     }
 }
-#endif
 
-#if !defined(_WIN32)
 // A write beyond the file-size limit is a write failure like any other: the
 // run is not killed with the files before it still in their buffers.
 TEST(FaultInjectionRun, FileSizeLimitEndsWithWriteFailure) {
@@ -227,7 +224,6 @@ TEST(FaultInjectionRun, FileSizeLimitEndsWithWriteFailure) {
     }
     EXPECT_FALSE(folder.exists("0002.vkf"));
 }
-#endif
 
 // Each input missing in turn: the opening creates the missing file empty and
 // the run ends at its first read; without "prescribed_seed.txt" the seed
@@ -665,7 +661,6 @@ TEST(FaultInjectionRun, PostprocessEndsOnUnreadableOrHiddenInput) {
     }
 }
 
-#if !defined(_WIN32)
 TEST(FaultInjectionRun, UnwritableBootstrapOutputEndsWithWriteFailure) {
     ScratchFolder folder;
     const Files inputs = postprocess_inputs();
@@ -726,6 +721,5 @@ TEST(FaultInjectionRun, StandardOutputOnAFullDevice) {
         }
     }
 }
-#endif
 
 }  // namespace

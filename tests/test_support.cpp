@@ -6,9 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#if !defined(_WIN32)
 #include <sys/wait.h>
-#endif
 
 #include "runtime/units.h"
 
@@ -150,11 +148,7 @@ RunResult run_in(const ScratchFolder& folder, const std::string& program, const 
                quoted((capture.path() / "err").string());
     const int raw = std::system(command.c_str());
     RunResult result{};
-#if defined(_WIN32)
-    result.status = raw;
-#else
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-#endif
     result.out = without_cr(capture.read("out"));
     result.err = without_cr(capture.read("err"));
     return result;

@@ -135,7 +135,6 @@ TEST_F(Units, FailingOpenNamesUnitAndFile) {
     EXPECT_FALSE(folder_.exists("missing"));
 }
 
-#if !defined(_WIN32)
 // /dev/full takes the opening and the buffered write; the data is lost at
 // the flush, which must not pass for success.
 TEST_F(Units, WriteFailureIsNeverSuccess) {
@@ -172,6 +171,5 @@ TEST(UnitsRun, WriteFailureEndsWithItsStatus) {
     EXPECT_TRUE(result.err.starts_with("run-time failure: write failure: ")) << result.err;
     EXPECT_NE(result.err.find(", unit 10003, file \"source_output.txt\"\n"), std::string::npos) << result.err;
 }
-#endif
 
 }  // namespace
