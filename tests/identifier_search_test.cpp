@@ -2,7 +2,6 @@
 // buffer, the console lines of a failed search and the line-count limit.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "runtime/failure.h"
@@ -16,29 +15,13 @@ using test_support::crlf;
 using test_support::InFolder;
 using test_support::lf;
 using test_support::ScratchFolder;
+using test_support::Stop;
+using test_support::stop_of;
 using text_files::find_text_string_anywhere;
 using text_files::length_file;
 using text_files::line_number_of_string;
 
 constexpr int unit = 10001;
-
-// The stop message, with the standard output written before it.
-struct Stop {
-    std::string message;
-    std::string out;
-};
-
-Stop stop_of(const std::function<void()>& action) {
-    Stop stop{"no stop", ""};
-    testing::internal::CaptureStdout();
-    try {
-        action();
-    } catch (const rt::StopRequest& request) {
-        stop.message = request.message;
-    }
-    stop.out = testing::internal::GetCapturedStdout();
-    return stop;
-}
 
 class IdentifierSearch : public ::testing::Test {
 protected:

@@ -1,5 +1,7 @@
 #include "tests/test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -95,6 +97,32 @@ std::string parameter_row(std::string_view name, std::string_view estimate, std:
 std::string stem(int dataset) {
     const std::string digits = std::to_string(dataset);
     return std::string(4 - digits.size(), '0') + digits;
+}
+
+rt::RuntimeFailure failure_of(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const rt::RuntimeFailure& failure) {
+        return failure;
+    }
+    return {rt::ExitStatus::normal, "no failure", ""};
+}
+
+Stop stop_of(const std::function<void()>& action) {
+    Stop stop{"no stop", ""};
+    testing::internal::CaptureStdout();
+    try {
+        action();
+    } catch (const rt::StopRequest& request) {
+        stop.message = request.message;
+    } catch (...) {
+        // Any other way out must not leave standard output captured for the
+        // tests that follow.
+        testing::internal::GetCapturedStdout();
+        throw;
+    }
+    stop.out = testing::internal::GetCapturedStdout();
+    return stop;
 }
 
 std::string progress_lines(int n) {

@@ -1,11 +1,15 @@
 // Shared helpers of the tests: scratch folders, files as bytes, CR LF text,
-// and running the built programs with their output and exit status.
+// the stops and failures of a call in this process, and running the built
+// programs with their output and exit status.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "runtime/failure.h"
 
 namespace test_support {
 
@@ -58,6 +62,18 @@ std::string parameter_row(std::string_view name, std::string_view estimate, std:
 
 // A dataset's file name stem: its number with four digits, "0007".
 std::string stem(int dataset);
+
+// The run-time failure that `action` ends with, in this process; status
+// normal and the diagnostic "no failure" when it ends without one.
+rt::RuntimeFailure failure_of(const std::function<void()>& action);
+
+// A stop of the program's own, in this process: its message ("no stop"
+// when `action` ends without one) and the standard output written before it.
+struct Stop {
+    std::string message;
+    std::string out;
+};
+Stop stop_of(const std::function<void()>& action);
 
 // Standard output of a post-processing run that reads datasets 1 to n: one
 // line each, the number right-aligned in 12 columns.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,20 +13,12 @@
 namespace {
 
 using test_support::crlf;
+using test_support::failure_of;
 using test_support::InFolder;
 using test_support::lf;
 using test_support::ScratchFolder;
 
 constexpr int unit = 10003;
-
-rt::RuntimeFailure failure_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const rt::RuntimeFailure& failure) {
-        return failure;
-    }
-    return {rt::ExitStatus::normal, "no failure", ""};
-}
 
 // Every line of `unit` up to the end of its file.
 std::vector<std::string> all_lines() {
