@@ -17,6 +17,8 @@ using generate_datasets::data_statistics;
 using generate_datasets::real;
 using test_support::crlf;
 using test_support::lf;
+using test_support::residual;
+using test_support::source_vkf;
 using test_support::ScratchFolder;
 
 constexpr int output_unit = 10003;
@@ -217,22 +219,6 @@ TEST(DataStatistics, AverageAndSampleDeviationSumInIndexOrder) {
 
 // End to end: the floating-point traps of the residual statistics end the
 // run with the lines written before them left in "source_output.txt".
-
-std::string source_vkf(int temperature_rows, int observation_rows) {
-    std::string text = crlf({"1 (-) NumRepSet", "table Tem"});
-    for (int i = 0; i < temperature_rows; ++i) text += crlf({"20.0"});
-    text += crlf({"end_table", "table Observations"});
-    for (int i = 0; i < observation_rows; ++i) text += crlf({"1.0 20.0 1.0 1.0 1"});
-    return text + crlf({"end_table"});
-}
-
-// A residual line: the name in characters 1 to 15, then measured and
-// fitted value and a weight.
-std::string residual(std::string_view name, std::string_view measured, std::string_view fitted) {
-    std::string line(name);
-    line.resize(15, ' ');
-    return line + "   " + std::string(measured) + "   " + std::string(fitted) + "   1.000   group\r\n";
-}
 
 std::string source_rec(const std::string& residual_lines) {
     return crlf({" Observation            Measured       Calculated     Residual       Weight     Group",

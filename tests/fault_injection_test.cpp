@@ -30,6 +30,9 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::crlf;
 using test_support::lf;
+using test_support::not_found_lines;
+using test_support::not_found_stop;
+using test_support::parameter_table_not_found_lines;
 using test_support::ScratchFolder;
 using test_support::stem;
 
@@ -128,14 +131,6 @@ void expect_write_failure(const test_support::RunResult& result, std::int32_t un
     EXPECT_TRUE(starts_and_ends_with(diagnostic, "run-time failure: write failure: ",
                                      ", unit " + std::to_string(unit) + ", file \"" + file + "\""))
         << label << ": " << diagnostic;
-}
-
-const std::string not_found_stop = " ERROR: end of input file reached without finding identifier";
-
-std::string not_found_lines(const std::string& identifier, std::int32_t unit, const std::string& routine_line) {
-    std::string number = std::to_string(unit);
-    return lf({"problem with identifier : " + identifier, "unit: " + std::string(6 - number.size(), ' ') + number,
-               routine_line});
 }
 
 // ---- generate_datasets ------------------------------------------------------
@@ -543,12 +538,10 @@ TEST(FaultInjectionRun, PostprocessWithEachInputMissing) {
         {"nr_of_datasets.txt", 2, "",
          "run-time failure: end of file: no more lines to read, unit 10001, file \"nr_of_datasets.txt\"", false, 0},
         {"0001.rec", 1,
-         progress_lines(1) +
-             not_found_lines("Parameter        Estimated", 1, "in subroutine set_pointer_before_text_string"),
+         progress_lines(1) + parameter_table_not_found_lines(1),
          not_found_stop, true, 0},
         {"0020.rec", 1,
-         progress_lines(20) +
-             not_found_lines("Parameter        Estimated", 20, "in subroutine set_pointer_before_text_string"),
+         progress_lines(20) + parameter_table_not_found_lines(20),
          not_found_stop, true, 19},
     };
     for (const auto& c : cases) {
@@ -641,8 +634,7 @@ TEST(FaultInjectionRun, PostprocessEndsOnUnreadableOrHiddenInput) {
         {"parameter table header beyond column 120",
          [](const std::string& line) { return ten_thousand_characters(std::string(95, ' ') + line, 121); },
          parameter_header_line, 1,
-         progress_lines(2) +
-             not_found_lines("Parameter        Estimated", 2, "in subroutine set_pointer_before_text_string"),
+         progress_lines(2) + parameter_table_not_found_lines(2),
          not_found_stop, not_found_stop},
     };
     for (const auto& c : cases) {

@@ -96,7 +96,7 @@ TEST_F(IdentifierSearch, ConsoleLinesWhenNotFound) {
     const Stop by_number = stop_of([] { line_number_of_string(unit, "table Observations", 18); });
     EXPECT_EQ(by_number.out, lf({"problem with identifier : table Observations", "unit:  10001",
                                  "in function line_number_of_string"}));
-    EXPECT_EQ(by_number.message, " ERROR: end of input file reached without finding identifier");
+    EXPECT_EQ(by_number.message, test_support::not_found_stop);
 
     open(crlf({"no match"}), 7);
     const Stop anywhere = stop_of([] { find_text_string_anywhere(7, "95%  x", 5); });

@@ -15,6 +15,7 @@ namespace {
 
 using test_support::crlf;
 using test_support::lf;
+using test_support::parameter_table_not_found_lines;
 using test_support::ScratchFolder;
 using test_support::stem;
 
@@ -72,14 +73,7 @@ void write_run_records(const ScratchFolder& folder, const std::vector<std::strin
 
 using test_support::progress_lines;
 
-std::string search_failure_lines(std::int32_t unit) {
-    const std::string number = std::to_string(unit);
-    return lf({"problem with identifier : Parameter        Estimated",
-               "unit: " + std::string(6 - number.size(), ' ') + number,
-               "in subroutine set_pointer_before_text_string"});
-}
-
-const std::string not_found_stop = lf({" ERROR: end of input file reached without finding identifier"});
+const std::string not_found_err = lf({test_support::not_found_stop});
 
 // N = 2: fne 0.2 and 0.1, kd 1 and 3. With two values the curve is one line
 // through (0.25, smaller) and (0.75, larger), for every frequency:
@@ -354,8 +348,8 @@ TEST(PostprocessRun, MissingRunRecordStopsAtThatDataset) {
     const auto result = test_support::run_in(folder, test_support::postprocess_program());
 
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, progress_lines(3) + search_failure_lines(3));
-    EXPECT_EQ(result.err, not_found_stop);
+    EXPECT_EQ(result.out, progress_lines(3) + parameter_table_not_found_lines(3));
+    EXPECT_EQ(result.err, not_found_err);
     EXPECT_EQ(folder.read("bootstrap_output.txt"), header_block + crlf({
                                                                      "    1             0.200                 1.0000",
                                                                      "    2             0.100                 2.0000",
@@ -379,8 +373,8 @@ TEST(PostprocessRun, HeaderWithSevenOrNineBlanksIsNotFound) {
         const auto result = test_support::run_in(folder, test_support::postprocess_program());
 
         EXPECT_EQ(result.status, 1) << header;
-        EXPECT_EQ(result.out, progress_lines(1) + search_failure_lines(1)) << header;
-        EXPECT_EQ(result.err, not_found_stop) << header;
+        EXPECT_EQ(result.out, progress_lines(1) + parameter_table_not_found_lines(1)) << header;
+        EXPECT_EQ(result.err, not_found_err) << header;
         EXPECT_EQ(folder.read("bootstrap_output.txt"), header_block) << header;
     }
 }

@@ -83,9 +83,8 @@ TEST(SetPointerBeforeTextString, EmptyFileStopsWithTheThreeLines) {
     set_pointer_before_text_string(1, identifier, 26);
 
     const Stop stop = stop_of([] { set_pointer_before_text_string(3, identifier, 26); });
-    EXPECT_EQ(stop.out, test_support::lf({"problem with identifier : Parameter        Estimated", "unit:      3",
-                                          "in subroutine set_pointer_before_text_string"}));
-    EXPECT_EQ(stop.message, " ERROR: end of input file reached without finding identifier");
+    EXPECT_EQ(stop.out, test_support::parameter_table_not_found_lines(3));
+    EXPECT_EQ(stop.message, test_support::not_found_stop);
 }
 
 }  // namespace

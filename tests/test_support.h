@@ -3,6 +3,7 @@
 // programs with their output and exit status.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -59,6 +60,28 @@ std::string lf(std::initializer_list<std::string_view> lines);
 // all within characters 13 to 65.
 std::string parameter_row(std::string_view name, std::string_view estimate, std::string_view lower,
                           std::string_view upper);
+
+// A line of a run record's residual table as the estimator lays it out: the
+// name in characters 1 to 15, then the measured and the fitted value, the
+// residual and the weight. Only the two values are read, from characters
+// 16 to 65; the residual written is always 0.0.
+std::string residual(std::string_view name, std::string_view measured, std::string_view fitted);
+
+// A "source.vkf" of one replicate set: `temperature_rows` rows of 20.0 in
+// "table Tem" and `observation_rows` equal observation rows.
+std::string source_vkf(int temperature_rows, int observation_rows);
+
+// The stop message of an identifier search that reaches the end of its file.
+inline const std::string not_found_stop = " ERROR: end of input file reached without finding identifier";
+
+// The three console lines such a search writes before it stops: the
+// identifier, the unit right-aligned in 6 columns and the routine line
+// ("in subroutine find_text_string_anywhere").
+std::string not_found_lines(std::string_view identifier, std::int32_t unit, std::string_view routine_line);
+
+// The console lines of postprocess_datasets when the run record of
+// `dataset` holds no parameter table.
+std::string parameter_table_not_found_lines(std::int32_t dataset);
 
 // A dataset's file name stem: its number with four digits, "0007".
 std::string stem(int dataset);
