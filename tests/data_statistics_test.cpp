@@ -3,7 +3,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "generate_datasets/data_statistics.h"
@@ -217,8 +219,10 @@ TEST(DataStatistics, AverageAndSampleDeviationSumInIndexOrder) {
     }
 }
 
-// End to end: the floating-point traps of the residual statistics end the
-// run with the lines written before them left in "source_output.txt".
+// End to end: each kind of floating-point trap in the residual statistics
+// ends the run with its own diagnostic and status, whatever the platform
+// reports the trap as, with the lines written before it left in
+// "source_output.txt" and no dataset written.
 
 std::string source_rec(const std::string& residual_lines) {
     return crlf({" Observation            Measured       Calculated     Residual       Weight     Group",
@@ -233,6 +237,12 @@ std::string source_rec(const std::string& residual_lines) {
                  "  masini         100.0000          90.00000          110.0000",
                  "  komeql         5.000000          4.000000          6.000000",
                  "  molent         65.40000          50.00000          80.00000"});
+}
+
+// Three rows of halves, but for the second mass.
+std::string halves_but_mass_2(std::string_view measured, std::string_view fitted) {
+    return residual(" m1", "3.0", "2.0") + residual(" c1", "3.0", "2.0") + residual(" m2", measured, fitted) +
+           residual(" c2", "3.0", "2.0") + residual(" m3", "3.0", "2.0") + residual(" c3", "3.0", "2.0");
 }
 
 std::string rows_of_halves(int n) {
@@ -263,16 +273,11 @@ TEST(DataStatisticsRun, FloatingPointFailuresEndTheRunAfterTheLinesWritten) {
                                           "    3     0.500     3.000     2.000", "    4     0.500     3.000     2.000",
                                           "    5     0.500     3.000     2.000", " "});
     const Case cases[] = {
-        {"fitted mass 0",
-         1, 3,
-         residual(" m1", "3.0", "2.0") + residual(" c1", "3.0", "2.0") + residual(" m2", "1.0", "0.0") +
-             residual(" c2", "3.0", "2.0") + residual(" m3", "3.0", "2.0") + residual(" c3", "3.0", "2.0"),
-         10, mass_header + row_of_half},
-        {"fitted and measured mass 0",
-         1, 3,
-         residual(" m1", "3.0", "2.0") + residual(" c1", "3.0", "2.0") + residual(" m2", "0.0", "0.0") +
-             residual(" c2", "3.0", "2.0") + residual(" m3", "3.0", "2.0") + residual(" c3", "3.0", "2.0"),
-         9, mass_header + row_of_half},
+        {"fitted mass 0", 1, 3, halves_but_mass_2("1.0", "0.0"), 10, mass_header + row_of_half},
+        {"fitted and measured mass 0", 1, 3, halves_but_mass_2("0.0", "0.0"), 9, mass_header + row_of_half},
+        // 3.0E+38 / 1.0E-03 lies far beyond the single-precision range.
+        {"relative difference of a mass too large", 1, 3, halves_but_mass_2("3.0E+38", "1.0E-03"), 11,
+         mass_header + row_of_half},
         {"fitted concentration 0",
          1, 2,
          residual(" m1", "3.0", "2.0") + residual(" c1", "3.0", "2.0") + residual(" m2", "3.0", "2.0") +
@@ -302,6 +307,7 @@ TEST(DataStatisticsRun, FloatingPointFailuresEndTheRunAfterTheLinesWritten) {
          mass_header + five_halves + concentration_header + two_halves +
              crlf({"Standard deviation of relative differences of masses         =     0.7071"})},
     };
+    const std::map<int, std::string> kind = {{9, "invalid operation"}, {10, "division by zero"}, {11, "overflow"}};
     for (const Case& c : cases) {
         ScratchFolder folder;
         folder.write("nr_of_datasets.txt", crlf({"datasets", "2"}));
@@ -310,9 +316,9 @@ TEST(DataStatisticsRun, FloatingPointFailuresEndTheRunAfterTheLinesWritten) {
         const auto result = test_support::run_in(folder, test_support::generate_program());
         EXPECT_EQ(result.status, c.status) << c.label;
         EXPECT_EQ(result.out, "") << c.label;
-        const char* kind = c.status == 10 ? "division by zero" : "invalid operation";
-        EXPECT_EQ(result.err, lf({std::string("run-time failure: floating-point ") + kind, trace})) << c.label;
+        EXPECT_EQ(result.err, lf({"run-time failure: floating-point " + kind.at(c.status), trace})) << c.label;
         EXPECT_EQ(folder.read("source_output.txt"), c.file) << c.label;
+        EXPECT_FALSE(folder.exists("0001.vkf")) << c.label;
     }
 }
 
