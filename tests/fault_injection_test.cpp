@@ -135,10 +135,8 @@ void expect_write_failure(const test_support::RunResult& result, std::int32_t un
 
 // ---- generate_datasets ------------------------------------------------------
 
-const fs::path sd_zero_folder = test_support::fixtures_dir() / "datasets_sd_zero";
-
-Files generation_inputs() { return read_folder(sd_zero_folder / "input"); }
-Files generation_outputs() { return read_folder(sd_zero_folder / "expected"); }
+Files generation_inputs() { return read_folder(test_support::fixture_input("datasets_sd_zero")); }
+Files generation_outputs() { return read_folder(test_support::fixture_expected("datasets_sd_zero")); }
 
 // Lines of "source.vkf" (from 0): 0 the first header line, 8 to 11 the
 // observation rows. Of "source.rec": 6 to 10 the parameter rows, 12 the
@@ -477,7 +475,7 @@ TEST(FaultInjectionRun, SourceTableAtTheLineLimit) {
 // ---- postprocess_datasets ---------------------------------------------------
 
 constexpr std::int32_t run_records = 20;
-const fs::path n20_output = test_support::fixtures_dir() / "postprocess_n20" / "bootstrap_output.txt";
+const fs::path n20_output = test_support::fixture_expected("postprocess_n20") / "bootstrap_output.txt";
 
 using test_support::parameter_row;
 

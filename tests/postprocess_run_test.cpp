@@ -208,7 +208,7 @@ TEST(PostprocessRun, ListingDistributionsAndPercentileRows) {
         EXPECT_EQ(result.err, "") << c.fixture;
         EXPECT_EQ(result.out, progress_lines(n)) << c.fixture;
         EXPECT_EQ(folder.read("bootstrap_output.txt"),
-                  test_support::read_file(test_support::fixtures_dir() / c.fixture / "bootstrap_output.txt"))
+                  test_support::read_file(test_support::fixture_expected(c.fixture) / "bootstrap_output.txt"))
             << c.fixture;
     }
 }

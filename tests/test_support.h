@@ -119,7 +119,17 @@ RunResult run_in(const ScratchFolder& folder, const std::string& program, const 
 // platform, together with PROGRAM_RUNNER).
 std::string generate_program();
 std::string postprocess_program();
-inline std::filesystem::path fixtures_dir() { return FIXTURES_DIR; }
 inline std::filesystem::path examples_dir() { return EXAMPLES_DIR; }
+
+// Every folder of tests/fixtures has one layout: input/, the files a run
+// starts from in its working folder (with the run records of the refits in
+// input/run_records/, copied in before the post-processing), and, where the
+// fixture has expected files, expected/, the files the run must leave.
+inline std::filesystem::path fixture_input(std::string_view fixture) {
+    return std::filesystem::path(FIXTURES_DIR) / fixture / "input";
+}
+inline std::filesystem::path fixture_expected(std::string_view fixture) {
+    return std::filesystem::path(FIXTURES_DIR) / fixture / "expected";
+}
 
 }  // namespace test_support

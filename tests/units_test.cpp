@@ -153,7 +153,7 @@ TEST_F(Units, WriteFailureIsNeverSuccess) {
 // status, even when everything else went well.
 TEST(UnitsRun, WriteFailureEndsWithItsStatus) {
     ScratchFolder folder;
-    folder.copy_from(test_support::fixtures_dir() / "source_table_complete");
+    folder.copy_from(test_support::fixture_input("source_table_complete"));
     folder.write("nr_of_datasets.txt", crlf({"number of datasets", "2"}));
     std::filesystem::create_symlink("/dev/full", folder.path() / "source_output.txt");
     const auto result = test_support::run_in(folder, test_support::generate_program());
