@@ -26,6 +26,7 @@ using test_support::ScratchFolder;
 constexpr int output_unit = 10003;
 
 using test_support::concentration_header;
+using test_support::listing_of_halves;
 using test_support::mass_header;
 
 rt::Array1<real> array_of(const std::vector<real>& values) {
@@ -112,17 +113,9 @@ TEST(DataStatistics, DivisorDependsOnTemperatureRows) {
     Series s;
     s.mr_mea = s.cl_mea = {3.0f, 3.0f, 3.0f, 3.0f, 3.0f};
     s.mr_fit = s.cl_fit = {2.0f, 2.0f, 2.0f, 2.0f, 2.0f};
-    const std::string rows = crlf({
-        "    1     0.500     3.000     2.000",
-        "    2     0.500     3.000     2.000",
-        "    3     0.500     3.000     2.000",
-        "    4     0.500     3.000     2.000",
-        "    5     0.500     3.000     2.000",
-        " ",
-    });
     for (const Case& c : cases) {
         const Result r = run_statistics(c.n_temperature_rows, s);
-        EXPECT_EQ(r.file, mass_header + rows + concentration_header + rows +
+        EXPECT_EQ(r.file, mass_header + listing_of_halves(5) + concentration_header + listing_of_halves(5) +
                               crlf({std::string("Standard deviation of relative differences of masses         = ") +
                                         c.closing_value,
                                     std::string("Standard deviation of relative differences of concentrations = ") +
@@ -187,14 +180,7 @@ TEST(DataStatistics, WithoutWriteFlagListsMassesOnlyAndStillReturnsBothDeviation
     s.mr_fit = s.cl_fit = {2.0f, 2.0f, 2.0f, 2.0f, 2.0f};
     s.cl_mea[4] = -99.0f;  // four valid concentrations: sqrt(1.0 / 1.5)
     const Result r = run_statistics(1, s, false);
-    EXPECT_EQ(r.file, mass_header + crlf({
-                                        "    1     0.500     3.000     2.000",
-                                        "    2     0.500     3.000     2.000",
-                                        "    3     0.500     3.000     2.000",
-                                        "    4     0.500     3.000     2.000",
-                                        "    5     0.500     3.000     2.000",
-                                        " ",
-                                    }));
+    EXPECT_EQ(r.file, mass_header + listing_of_halves(5));
     EXPECT_EQ(bits(r.sd_rel_mass), 0x3f3504f3u);
     EXPECT_EQ(r.sd_rel_conc, std::sqrt(1.0f / 1.5f));
 }
@@ -266,12 +252,9 @@ TEST(DataStatisticsRun, FloatingPointFailuresEndTheRunAfterTheLinesWritten) {
         int status;
         std::string file;
     };
-    const std::string two_halves = crlf({"    1     0.500     3.000     2.000", "    2     0.500     3.000     2.000", " "});
-    const std::string three_halves = crlf({"    1     0.500     3.000     2.000", "    2     0.500     3.000     2.000",
-                                           "    3     0.500     3.000     2.000", " "});
-    const std::string five_halves = crlf({"    1     0.500     3.000     2.000", "    2     0.500     3.000     2.000",
-                                          "    3     0.500     3.000     2.000", "    4     0.500     3.000     2.000",
-                                          "    5     0.500     3.000     2.000", " "});
+    const std::string two_halves = listing_of_halves(2);
+    const std::string three_halves = listing_of_halves(3);
+    const std::string five_halves = listing_of_halves(5);
     const Case cases[] = {
         {"fitted mass 0", 1, 3, halves_but_mass_2("1.0", "0.0"), 10, mass_header + row_of_half},
         {"fitted and measured mass 0", 1, 3, halves_but_mass_2("0.0", "0.0"), 9, mass_header + row_of_half},

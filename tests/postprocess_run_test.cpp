@@ -26,6 +26,31 @@ const std::string header_block = crlf({
     "    Nr   Fraction non-eq. sites (-)   Des.rate coefficient (d-1) ",
 });
 
+// The lines between the listing and the distribution rows.
+const std::string distribution_header = crlf({
+    " ",
+    " Cumulative frequency distributions of all fitted parameter values",
+    " ",
+    " Cum. frequency (-)   Fraction non-eq. sites (-)   Des.rate coefficient (d-1) ",
+    " ",
+});
+
+// The lines before the percentile rows of each parameter.
+const std::string fne_percentiles_header = crlf({" ", " ", "Fraction non-eq. sites (-)", "--------------------------"});
+const std::string kd_percentiles_header =
+    crlf({" ", " ", "Desorption rate coefficient (d-1)", "---------------------------------"});
+
+// The percentile sections of a run on two datasets (listing_step 1): the
+// row on the first 2 values twice, then the row on all 2.
+std::string percentiles_of_two(const std::string& fne_row, const std::string& kd_row) {
+    const auto rows = [](const std::string& values) {
+        return crlf({"2.5th, 50th and 97.5th percentiles based on first     2 values  :  " + values,
+                     "2.5th, 50th and 97.5th percentiles based on first     2 values  :  " + values,
+                     "2.5th, 50th and 97.5th percentiles based on all       2 values  :  " + values});
+    };
+    return fne_percentiles_header + rows(fne_row) + kd_percentiles_header + rows(kd_row);
+}
+
 using test_support::parameter_row;
 
 // `row` filled up with blanks to character 65 and `text` behind it.
@@ -98,49 +123,35 @@ TEST(PostprocessRun, TwoDatasets) {
     const std::string fne_row = "     0.055     0.150     0.245";
     const std::string kd_row = "    0.1000    2.0000    3.9000";
     EXPECT_EQ(folder.read("bootstrap_output.txt"),
-              header_block + crlf({
-                                 "    1             0.200                 1.0000",
-                                 "    2             0.100                 3.0000",
-                                 " ",
-                                 " Cumulative frequency distributions of all fitted parameter values",
-                                 " ",
-                                 " Cum. frequency (-)   Fraction non-eq. sites (-)   Des.rate coefficient (d-1) ",
-                                 " ",
-                                 "       0.025                     0.055                0.1000",
-                                 "       0.075                     0.065                0.3000",
-                                 "       0.125                     0.075                0.5000",
-                                 "       0.175                     0.085                0.7000",
-                                 "       0.225                     0.095                0.9000",
-                                 "       0.275                     0.105                1.1000",
-                                 "       0.325                     0.115                1.3000",
-                                 "       0.375                     0.125                1.5000",
-                                 "       0.425                     0.135                1.7000",
-                                 "       0.475                     0.145                1.9000",
-                                 "       0.525                     0.155                2.1000",
-                                 "       0.575                     0.165                2.3000",
-                                 "       0.625                     0.175                2.5000",
-                                 "       0.675                     0.185                2.7000",
-                                 "       0.725                     0.195                2.9000",
-                                 "       0.775                     0.205                3.1000",
-                                 "       0.825                     0.215                3.3000",
-                                 "       0.875                     0.225                3.5000",
-                                 "       0.925                     0.235                3.7000",
-                                 "       0.975                     0.245                3.9000",
-                                 " ",
-                                 " ",
-                                 "Fraction non-eq. sites (-)",
-                                 "--------------------------",
-                                 "2.5th, 50th and 97.5th percentiles based on first     2 values  :  " + fne_row,
-                                 "2.5th, 50th and 97.5th percentiles based on first     2 values  :  " + fne_row,
-                                 "2.5th, 50th and 97.5th percentiles based on all       2 values  :  " + fne_row,
-                                 " ",
-                                 " ",
-                                 "Desorption rate coefficient (d-1)",
-                                 "---------------------------------",
-                                 "2.5th, 50th and 97.5th percentiles based on first     2 values  :  " + kd_row,
-                                 "2.5th, 50th and 97.5th percentiles based on first     2 values  :  " + kd_row,
-                                 "2.5th, 50th and 97.5th percentiles based on all       2 values  :  " + kd_row,
-                             }));
+              header_block +
+                  crlf({
+                      "    1             0.200                 1.0000",
+                      "    2             0.100                 3.0000",
+                  }) +
+                  distribution_header +
+                  crlf({
+                      "       0.025                     0.055                0.1000",
+                      "       0.075                     0.065                0.3000",
+                      "       0.125                     0.075                0.5000",
+                      "       0.175                     0.085                0.7000",
+                      "       0.225                     0.095                0.9000",
+                      "       0.275                     0.105                1.1000",
+                      "       0.325                     0.115                1.3000",
+                      "       0.375                     0.125                1.5000",
+                      "       0.425                     0.135                1.7000",
+                      "       0.475                     0.145                1.9000",
+                      "       0.525                     0.155                2.1000",
+                      "       0.575                     0.165                2.3000",
+                      "       0.625                     0.175                2.5000",
+                      "       0.675                     0.185                2.7000",
+                      "       0.725                     0.195                2.9000",
+                      "       0.775                     0.205                3.1000",
+                      "       0.825                     0.215                3.3000",
+                      "       0.875                     0.225                3.5000",
+                      "       0.925                     0.235                3.7000",
+                      "       0.975                     0.245                3.9000",
+                  }) +
+                  percentiles_of_two(fne_row, kd_row));
 }
 
 // The expected files of N = 20 and N = 29 were derived from closed forms in
@@ -239,29 +250,8 @@ TEST(PostprocessRun, ValuesTooWideForTheirFieldsAsAsterisks) {
                   crlf({
                       "    1          2000.500               ********",
                       "    2          2000.500               ********",
-                      " ",
-                      " Cumulative frequency distributions of all fitted parameter values",
-                      " ",
-                      " Cum. frequency (-)   Fraction non-eq. sites (-)   Des.rate coefficient (d-1) ",
-                      " ",
                   }) +
-                  distribution +
-                  crlf({
-                      " ",
-                      " ",
-                      "Fraction non-eq. sites (-)",
-                      "--------------------------",
-                      "2.5th, 50th and 97.5th percentiles based on first     2 values  :  " + fne_row,
-                      "2.5th, 50th and 97.5th percentiles based on first     2 values  :  " + fne_row,
-                      "2.5th, 50th and 97.5th percentiles based on all       2 values  :  " + fne_row,
-                      " ",
-                      " ",
-                      "Desorption rate coefficient (d-1)",
-                      "---------------------------------",
-                      "2.5th, 50th and 97.5th percentiles based on first     2 values  :  " + kd_row,
-                      "2.5th, 50th and 97.5th percentiles based on first     2 values  :  " + kd_row,
-                      "2.5th, 50th and 97.5th percentiles based on all       2 values  :  " + kd_row,
-                  }));
+                  distribution_header + distribution + percentiles_of_two(fne_row, kd_row));
 }
 
 // Only the estimates of rows 1 and 2 count: other numbers in the rows, a
@@ -458,8 +448,7 @@ TEST(PostprocessRun, LargestNumberOfDatasetsWithFewFileHandles) {
         std::string number = std::to_string(i);
         expected += std::string(5 - number.size(), ' ') + number + "             0.500                 0.2500\r\n";
     }
-    expected += crlf({" ", " Cumulative frequency distributions of all fitted parameter values", " ",
-                      " Cum. frequency (-)   Fraction non-eq. sites (-)   Des.rate coefficient (d-1) ", " "});
+    expected += distribution_header;
     for (const char* frequency : {"0.025", "0.075", "0.125", "0.175", "0.225", "0.275", "0.325", "0.375", "0.425",
                                   "0.475", "0.525", "0.575", "0.625", "0.675", "0.725", "0.775", "0.825", "0.875",
                                   "0.925", "0.975"}) {
@@ -474,9 +463,7 @@ TEST(PostprocessRun, LargestNumberOfDatasetsWithFewFileHandles) {
         }
         return text + "2.5th, 50th and 97.5th percentiles based on all    9999 values  :  " + values + "\r\n";
     };
-    expected += crlf({" ", " ", "Fraction non-eq. sites (-)", "--------------------------"}) +
-                rows("     0.500     0.500     0.500") +
-                crlf({" ", " ", "Desorption rate coefficient (d-1)", "---------------------------------"}) +
+    expected += fne_percentiles_header + rows("     0.500     0.500     0.500") + kd_percentiles_header +
                 rows("    0.2500    0.2500    0.2500");
     EXPECT_TRUE(folder.read("bootstrap_output.txt") == expected) << "bootstrap_output.txt differs";
 }

@@ -6,6 +6,7 @@
 #include "generate_datasets/generation_state.h"
 #include "generate_datasets/run_record.h"
 #include "runtime/units.h"
+#include "tests/source_output_texts.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -170,30 +171,8 @@ const std::string four_halves = residual(" m1", "3.0", "2.0") + residual(" c1", 
                                 residual(" m3", "3.0", "2.0") + residual(" c3", "3.0", "2.0") +
                                 residual(" m4", "3.0", "2.0") + residual(" c4", "3.0", "2.0");
 
-const std::string four_halves_listing = crlf({
-    " Generate generic datasets model version: 1.0.0",
-    " Model date: 12 April 2021",
-    " Differences between fitted and measured masses",
-    " # column 1: sequence number",
-    " # column 2: relative differences between fitted and measured masses",
-    " # column 3: measured masses",
-    " # column 4: fitted masses",
-    "    1     0.500     3.000     2.000",
-    "    2     0.500     3.000     2.000",
-    "    3     0.500     3.000     2.000",
-    "    4     0.500     3.000     2.000",
-    " ",
-    " Differences between fitted and measured concentrations in liquid phase",
-    " # column 1: sequence number",
-    " # column 2: relative differences between fitted and measured concentrations",
-    " # column 3: measured concentrations",
-    " # column 4: fitted concentrations",
-    "    1     0.500     3.000     2.000",
-    "    2     0.500     3.000     2.000",
-    "    3     0.500     3.000     2.000",
-    "    4     0.500     3.000     2.000",
-    " ",
-});
+const std::string four_halves_listing = test_support::mass_header + test_support::listing_of_halves(4) +
+                                        test_support::concentration_header + test_support::listing_of_halves(4);
 // With one temperature row: sqrt(1.0 / 1.5) = 0.81649658.
 const std::string four_halves_output =
     four_halves_listing + crlf({"Standard deviation of relative differences of masses         =     0.8165",
