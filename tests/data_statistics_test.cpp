@@ -20,8 +20,8 @@ using generate_datasets::real;
 using test_support::crlf;
 using test_support::lf;
 using test_support::residual;
-using test_support::source_vkf;
 using test_support::ScratchFolder;
+using test_support::source_vkf;
 
 constexpr int output_unit = 10003;
 

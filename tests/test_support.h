@@ -75,8 +75,8 @@ std::string source_vkf(int temperature_rows, int observation_rows);
 inline const std::string not_found_stop = " ERROR: end of input file reached without finding identifier";
 
 // The three console lines such a search writes before it stops: the
-// identifier, the unit right-aligned in 6 columns and the routine line
-// ("in subroutine find_text_string_anywhere").
+// identifier, the unit right-aligned in 6 columns (asterisks when wider) and
+// the routine line ("in subroutine find_text_string_anywhere").
 std::string not_found_lines(std::string_view identifier, std::int32_t unit, std::string_view routine_line);
 
 // The console lines of postprocess_datasets when the run record of
@@ -122,9 +122,11 @@ std::string postprocess_program();
 inline std::filesystem::path examples_dir() { return EXAMPLES_DIR; }
 
 // Every folder of tests/fixtures has one layout: input/, the files a run
-// starts from in its working folder (with the run records of the refits in
-// input/run_records/, copied in before the post-processing), and, where the
-// fixture has expected files, expected/, the files the run must leave.
+// starts from in its working folder (the run records of the refits in
+// input/run_records/, copied in before the post-processing), and expected/,
+// the files the run must leave. A fixture holds only the parts it has: the
+// post-processing ones only expected files, as their tests write the run
+// records themselves.
 inline std::filesystem::path fixture_input(std::string_view fixture) {
     return std::filesystem::path(FIXTURES_DIR) / fixture / "input";
 }
