@@ -63,9 +63,10 @@ echo "-- native and Windows runs compared: the example folder and the fixtures"
 # Each input folder runs through generate_datasets and then
 # postprocess_datasets, once with each build; every file they leave, every
 # console line and both exit statuses must be the same. The run records of
-# the refits (run_records/ of the example) join the folder after the
-# generation, as they would after the batch file. A folder without a
-# prescribed seed would take the clock's and is left out.
+# the refits (run_records/ of the example and of a fixture's input/) join the
+# folder after the generation, as they would after the batch file. A folder
+# without a table file or a prescribed seed is left out: it has no generation
+# to compare, or would take the clock's seed.
 run_folder() {  # run_folder inputs folder runner generate postprocess
   local inputs=$1 folder=$2 runner=$3 generate=$4 postprocess=$5 program status
   mkdir -p "$folder"
@@ -83,7 +84,7 @@ run_folder() {  # run_folder inputs folder runner generate postprocess
 }
 differ=0
 compared=0
-for inputs in "$root/examples" "$root"/tests/fixtures/*/input "$root"/tests/fixtures/*; do
+for inputs in "$root/examples" "$root"/tests/fixtures/*/input; do
   [ -f "$inputs/source.vkf" ] && [ -f "$inputs/prescribed_seed.txt" ] || continue
   name=${inputs#"$root"/}
   case_dir="$work/compare/${name//\//_}"

@@ -3,7 +3,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "generate_datasets/data_statistics.h"
@@ -17,11 +19,14 @@ using generate_datasets::data_statistics;
 using generate_datasets::real;
 using test_support::crlf;
 using test_support::lf;
+using test_support::residual;
 using test_support::ScratchFolder;
+using test_support::source_vkf;
 
 constexpr int output_unit = 10003;
 
 using test_support::concentration_header;
+using test_support::listing_of_halves;
 using test_support::mass_header;
 
 rt::Array1<real> array_of(const std::vector<real>& values) {
@@ -108,17 +113,9 @@ TEST(DataStatistics, DivisorDependsOnTemperatureRows) {
     Series s;
     s.mr_mea = s.cl_mea = {3.0f, 3.0f, 3.0f, 3.0f, 3.0f};
     s.mr_fit = s.cl_fit = {2.0f, 2.0f, 2.0f, 2.0f, 2.0f};
-    const std::string rows = crlf({
-        "    1     0.500     3.000     2.000",
-        "    2     0.500     3.000     2.000",
-        "    3     0.500     3.000     2.000",
-        "    4     0.500     3.000     2.000",
-        "    5     0.500     3.000     2.000",
-        " ",
-    });
     for (const Case& c : cases) {
         const Result r = run_statistics(c.n_temperature_rows, s);
-        EXPECT_EQ(r.file, mass_header + rows + concentration_header + rows +
+        EXPECT_EQ(r.file, mass_header + listing_of_halves(5) + concentration_header + listing_of_halves(5) +
                               crlf({std::string("Standard deviation of relative differences of masses         = ") +
                                         c.closing_value,
                                     std::string("Standard deviation of relative differences of concentrations = ") +
@@ -183,14 +180,7 @@ TEST(DataStatistics, WithoutWriteFlagListsMassesOnlyAndStillReturnsBothDeviation
     s.mr_fit = s.cl_fit = {2.0f, 2.0f, 2.0f, 2.0f, 2.0f};
     s.cl_mea[4] = -99.0f;  // four valid concentrations: sqrt(1.0 / 1.5)
     const Result r = run_statistics(1, s, false);
-    EXPECT_EQ(r.file, mass_header + crlf({
-                                        "    1     0.500     3.000     2.000",
-                                        "    2     0.500     3.000     2.000",
-                                        "    3     0.500     3.000     2.000",
-                                        "    4     0.500     3.000     2.000",
-                                        "    5     0.500     3.000     2.000",
-                                        " ",
-                                    }));
+    EXPECT_EQ(r.file, mass_header + listing_of_halves(5));
     EXPECT_EQ(bits(r.sd_rel_mass), 0x3f3504f3u);
     EXPECT_EQ(r.sd_rel_conc, std::sqrt(1.0f / 1.5f));
 }
@@ -215,24 +205,10 @@ TEST(DataStatistics, AverageAndSampleDeviationSumInIndexOrder) {
     }
 }
 
-// End to end: the floating-point traps of the residual statistics end the
-// run with the lines written before them left in "source_output.txt".
-
-std::string source_vkf(int temperature_rows, int observation_rows) {
-    std::string text = crlf({"1 (-) NumRepSet", "table Tem"});
-    for (int i = 0; i < temperature_rows; ++i) text += crlf({"20.0"});
-    text += crlf({"end_table", "table Observations"});
-    for (int i = 0; i < observation_rows; ++i) text += crlf({"1.0 20.0 1.0 1.0 1"});
-    return text + crlf({"end_table"});
-}
-
-// A residual line: the name in characters 1 to 15, then measured and
-// fitted value and a weight.
-std::string residual(std::string_view name, std::string_view measured, std::string_view fitted) {
-    std::string line(name);
-    line.resize(15, ' ');
-    return line + "   " + std::string(measured) + "   " + std::string(fitted) + "   1.000   group\r\n";
-}
+// End to end: each kind of floating-point trap in the residual statistics
+// ends the run with its own diagnostic and status, whatever the platform
+// reports the trap as, with the lines written before it left in
+// "source_output.txt" and no dataset written.
 
 std::string source_rec(const std::string& residual_lines) {
     return crlf({" Observation            Measured       Calculated     Residual       Weight     Group",
@@ -247,6 +223,12 @@ std::string source_rec(const std::string& residual_lines) {
                  "  masini         100.0000          90.00000          110.0000",
                  "  komeql         5.000000          4.000000          6.000000",
                  "  molent         65.40000          50.00000          80.00000"});
+}
+
+// Three rows of halves, but for the second mass.
+std::string halves_but_mass_2(std::string_view measured, std::string_view fitted) {
+    return residual(" m1", "3.0", "2.0") + residual(" c1", "3.0", "2.0") + residual(" m2", measured, fitted) +
+           residual(" c2", "3.0", "2.0") + residual(" m3", "3.0", "2.0") + residual(" c3", "3.0", "2.0");
 }
 
 std::string rows_of_halves(int n) {
@@ -270,23 +252,15 @@ TEST(DataStatisticsRun, FloatingPointFailuresEndTheRunAfterTheLinesWritten) {
         int status;
         std::string file;
     };
-    const std::string two_halves = crlf({"    1     0.500     3.000     2.000", "    2     0.500     3.000     2.000", " "});
-    const std::string three_halves = crlf({"    1     0.500     3.000     2.000", "    2     0.500     3.000     2.000",
-                                           "    3     0.500     3.000     2.000", " "});
-    const std::string five_halves = crlf({"    1     0.500     3.000     2.000", "    2     0.500     3.000     2.000",
-                                          "    3     0.500     3.000     2.000", "    4     0.500     3.000     2.000",
-                                          "    5     0.500     3.000     2.000", " "});
+    const std::string two_halves = listing_of_halves(2);
+    const std::string three_halves = listing_of_halves(3);
+    const std::string five_halves = listing_of_halves(5);
     const Case cases[] = {
-        {"fitted mass 0",
-         1, 3,
-         residual(" m1", "3.0", "2.0") + residual(" c1", "3.0", "2.0") + residual(" m2", "1.0", "0.0") +
-             residual(" c2", "3.0", "2.0") + residual(" m3", "3.0", "2.0") + residual(" c3", "3.0", "2.0"),
-         10, mass_header + row_of_half},
-        {"fitted and measured mass 0",
-         1, 3,
-         residual(" m1", "3.0", "2.0") + residual(" c1", "3.0", "2.0") + residual(" m2", "0.0", "0.0") +
-             residual(" c2", "3.0", "2.0") + residual(" m3", "3.0", "2.0") + residual(" c3", "3.0", "2.0"),
-         9, mass_header + row_of_half},
+        {"fitted mass 0", 1, 3, halves_but_mass_2("1.0", "0.0"), 10, mass_header + row_of_half},
+        {"fitted and measured mass 0", 1, 3, halves_but_mass_2("0.0", "0.0"), 9, mass_header + row_of_half},
+        // 3.0E+38 / 1.0E-03 lies far beyond the single-precision range.
+        {"relative difference of a mass too large", 1, 3, halves_but_mass_2("3.0E+38", "1.0E-03"), 11,
+         mass_header + row_of_half},
         {"fitted concentration 0",
          1, 2,
          residual(" m1", "3.0", "2.0") + residual(" c1", "3.0", "2.0") + residual(" m2", "3.0", "2.0") +
@@ -316,6 +290,7 @@ TEST(DataStatisticsRun, FloatingPointFailuresEndTheRunAfterTheLinesWritten) {
          mass_header + five_halves + concentration_header + two_halves +
              crlf({"Standard deviation of relative differences of masses         =     0.7071"})},
     };
+    const std::map<int, std::string> kind = {{9, "invalid operation"}, {10, "division by zero"}, {11, "overflow"}};
     for (const Case& c : cases) {
         ScratchFolder folder;
         folder.write("nr_of_datasets.txt", crlf({"datasets", "2"}));
@@ -324,9 +299,9 @@ TEST(DataStatisticsRun, FloatingPointFailuresEndTheRunAfterTheLinesWritten) {
         const auto result = test_support::run_in(folder, test_support::generate_program());
         EXPECT_EQ(result.status, c.status) << c.label;
         EXPECT_EQ(result.out, "") << c.label;
-        const char* kind = c.status == 10 ? "division by zero" : "invalid operation";
-        EXPECT_EQ(result.err, lf({std::string("run-time failure: floating-point ") + kind, trace})) << c.label;
+        EXPECT_EQ(result.err, lf({"run-time failure: floating-point " + kind.at(c.status), trace})) << c.label;
         EXPECT_EQ(folder.read("source_output.txt"), c.file) << c.label;
+        EXPECT_FALSE(folder.exists("0001.vkf")) << c.label;
     }
 }
 

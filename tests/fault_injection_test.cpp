@@ -30,6 +30,9 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::crlf;
 using test_support::lf;
+using test_support::not_found_lines;
+using test_support::not_found_stop;
+using test_support::parameter_table_not_found_lines;
 using test_support::ScratchFolder;
 using test_support::stem;
 
@@ -130,20 +133,10 @@ void expect_write_failure(const test_support::RunResult& result, std::int32_t un
         << label << ": " << diagnostic;
 }
 
-const std::string not_found_stop = " ERROR: end of input file reached without finding identifier";
-
-std::string not_found_lines(const std::string& identifier, std::int32_t unit, const std::string& routine_line) {
-    std::string number = std::to_string(unit);
-    return lf({"problem with identifier : " + identifier, "unit: " + std::string(6 - number.size(), ' ') + number,
-               routine_line});
-}
-
 // ---- generate_datasets ------------------------------------------------------
 
-const fs::path sd_zero_folder = test_support::fixtures_dir() / "datasets_sd_zero";
-
-Files generation_inputs() { return read_folder(sd_zero_folder / "input"); }
-Files generation_outputs() { return read_folder(sd_zero_folder / "expected"); }
+Files generation_inputs() { return read_folder(test_support::fixture_input("datasets_sd_zero")); }
+Files generation_outputs() { return read_folder(test_support::fixture_expected("datasets_sd_zero")); }
 
 // Lines of "source.vkf" (from 0): 0 the first header line, 8 to 11 the
 // observation rows. Of "source.rec": 6 to 10 the parameter rows, 12 the
@@ -167,7 +160,6 @@ void expect_generation_outputs(const ScratchFolder& folder, const Files& expecte
     }
 }
 
-#if !defined(_WIN32)
 // Each output written up to a failure as it should be; the one that failed
 // left alone; every other output absent or complete, never cut short.
 TEST(FaultInjectionRun, UnwritableOutputEndsWithWriteFailure) {
@@ -206,9 +198,7 @@ TEST(FaultInjectionRun, UnwritableOutputEndsWithWriteFailure) {
         }
     }
 }
-#endif
 
-#if !defined(_WIN32)
 // A write beyond the file-size limit is a write failure like any other: the
 // run is not killed with the files before it still in their buffers.
 TEST(FaultInjectionRun, FileSizeLimitEndsWithWriteFailure) {
@@ -227,7 +217,6 @@ TEST(FaultInjectionRun, FileSizeLimitEndsWithWriteFailure) {
     }
     EXPECT_FALSE(folder.exists("0002.vkf"));
 }
-#endif
 
 // Each input missing in turn: the opening creates the missing file empty and
 // the run ends at its first read; without "prescribed_seed.txt" the seed
@@ -486,7 +475,7 @@ TEST(FaultInjectionRun, SourceTableAtTheLineLimit) {
 // ---- postprocess_datasets ---------------------------------------------------
 
 constexpr std::int32_t run_records = 20;
-const fs::path n20_output = test_support::fixtures_dir() / "postprocess_n20" / "bootstrap_output.txt";
+const fs::path n20_output = test_support::fixture_expected("postprocess_n20") / "bootstrap_output.txt";
 
 using test_support::parameter_row;
 
@@ -547,12 +536,10 @@ TEST(FaultInjectionRun, PostprocessWithEachInputMissing) {
         {"nr_of_datasets.txt", 2, "",
          "run-time failure: end of file: no more lines to read, unit 10001, file \"nr_of_datasets.txt\"", false, 0},
         {"0001.rec", 1,
-         progress_lines(1) +
-             not_found_lines("Parameter        Estimated", 1, "in subroutine set_pointer_before_text_string"),
+         progress_lines(1) + parameter_table_not_found_lines(1),
          not_found_stop, true, 0},
         {"0020.rec", 1,
-         progress_lines(20) +
-             not_found_lines("Parameter        Estimated", 20, "in subroutine set_pointer_before_text_string"),
+         progress_lines(20) + parameter_table_not_found_lines(20),
          not_found_stop, true, 19},
     };
     for (const auto& c : cases) {
@@ -645,8 +632,7 @@ TEST(FaultInjectionRun, PostprocessEndsOnUnreadableOrHiddenInput) {
         {"parameter table header beyond column 120",
          [](const std::string& line) { return ten_thousand_characters(std::string(95, ' ') + line, 121); },
          parameter_header_line, 1,
-         progress_lines(2) +
-             not_found_lines("Parameter        Estimated", 2, "in subroutine set_pointer_before_text_string"),
+         progress_lines(2) + parameter_table_not_found_lines(2),
          not_found_stop, not_found_stop},
     };
     for (const auto& c : cases) {
@@ -665,7 +651,6 @@ TEST(FaultInjectionRun, PostprocessEndsOnUnreadableOrHiddenInput) {
     }
 }
 
-#if !defined(_WIN32)
 TEST(FaultInjectionRun, UnwritableBootstrapOutputEndsWithWriteFailure) {
     ScratchFolder folder;
     const Files inputs = postprocess_inputs();
@@ -726,6 +711,5 @@ TEST(FaultInjectionRun, StandardOutputOnAFullDevice) {
         }
     }
 }
-#endif
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <bit>
 #include <cfloat>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 namespace {
 
 using test_support::crlf;
+using test_support::failure_of;
 using test_support::InFolder;
 using test_support::ScratchFolder;
 
@@ -129,16 +129,6 @@ TEST_F(UnitRead, RealsOfARow) {
     EXPECT_EQ(row.real(), 10.5f);
     EXPECT_EQ(row.real(), -99.0f);
     EXPECT_EQ(row.integer(), 3);
-}
-
-// The status and the diagnostic of a read that fails.
-rt::RuntimeFailure failure_of(const std::function<void()>& read) {
-    try {
-        read();
-    } catch (const rt::RuntimeFailure& failure) {
-        return failure;
-    }
-    return {rt::ExitStatus::normal, "no failure", ""};
 }
 
 TEST_F(UnitRead, Failures) {

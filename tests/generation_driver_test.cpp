@@ -136,7 +136,7 @@ TEST(GenerationDriverRun, FailingOpenNamesUnitAndFile) {
 // three datasets, and a successful run is silent.
 TEST(GenerationDriverRun, CompleteRunWritesNDatasets) {
     ScratchFolder folder;
-    folder.copy_from(test_support::fixtures_dir() / "source_table_complete");
+    folder.copy_from(test_support::fixture_input("source_table_complete"));
     folder.write("nr_of_datasets.txt", crlf({"7", "", " 3 datasets wanted", "4"}));
     const auto result = test_support::run_in(folder, test_support::generate_program());
     EXPECT_EQ(result.status, 0);

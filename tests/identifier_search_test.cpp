@@ -2,7 +2,6 @@
 // buffer, the console lines of a failed search and the line-count limit.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "runtime/failure.h"
@@ -14,31 +13,15 @@ namespace {
 
 using test_support::crlf;
 using test_support::InFolder;
-using test_support::lf;
+using test_support::not_found_lines;
 using test_support::ScratchFolder;
+using test_support::Stop;
+using test_support::stop_of;
 using text_files::find_text_string_anywhere;
 using text_files::length_file;
 using text_files::line_number_of_string;
 
 constexpr int unit = 10001;
-
-// The stop message, with the standard output written before it.
-struct Stop {
-    std::string message;
-    std::string out;
-};
-
-Stop stop_of(const std::function<void()>& action) {
-    Stop stop{"no stop", ""};
-    testing::internal::CaptureStdout();
-    try {
-        action();
-    } catch (const rt::StopRequest& request) {
-        stop.message = request.message;
-    }
-    stop.out = testing::internal::GetCapturedStdout();
-    return stop;
-}
 
 class IdentifierSearch : public ::testing::Test {
 protected:
@@ -111,20 +94,17 @@ TEST_F(IdentifierSearch, MatchTests) {
 TEST_F(IdentifierSearch, ConsoleLinesWhenNotFound) {
     open("");
     const Stop by_number = stop_of([] { line_number_of_string(unit, "table Observations", 18); });
-    EXPECT_EQ(by_number.out, lf({"problem with identifier : table Observations", "unit:  10001",
-                                 "in function line_number_of_string"}));
-    EXPECT_EQ(by_number.message, " ERROR: end of input file reached without finding identifier");
+    EXPECT_EQ(by_number.out, not_found_lines("table Observations", 10001, "in function line_number_of_string"));
+    EXPECT_EQ(by_number.message, test_support::not_found_stop);
 
     open(crlf({"no match"}), 7);
     const Stop anywhere = stop_of([] { find_text_string_anywhere(7, "95%  x", 5); });
-    EXPECT_EQ(anywhere.out, lf({"problem with identifier : 95%  ", "unit:      7",
-                                "in subroutine find_text_string_anywhere"}))
+    EXPECT_EQ(anywhere.out, not_found_lines("95%  ", 7, "in subroutine find_text_string_anywhere"))
         << "the identifier with its trailing blanks";
 
     open(crlf({"a"}), 1000000);
     const Stop wide_unit = stop_of([] { find_text_string_anywhere(1000000, "b", 1); });
-    EXPECT_EQ(wide_unit.out,
-              lf({"problem with identifier : b", "unit: ******", "in subroutine find_text_string_anywhere"}));
+    EXPECT_EQ(wide_unit.out, not_found_lines("b", 1000000, "in subroutine find_text_string_anywhere"));
 }
 
 // An earlier search in another file carries nothing over.

@@ -56,14 +56,11 @@ TEST_F(OpenFilenameTest, NumberWithoutFourDigitStemEndsTheRun) {
     };
     for (const auto& c : cases) {
         std::string filename;
-        try {
-            text_files::open_filename(7, c.number, "vkf", filename);
-            ADD_FAILURE() << c.number << " was given a name: " << filename;
-        } catch (const rt::RuntimeFailure& failure) {
-            EXPECT_EQ(static_cast<int>(failure.status), 8) << c.number;
-            EXPECT_EQ(failure.diagnostic, c.diagnostic);
-            EXPECT_EQ(failure.trace, "active routines: open_filename");
-        }
+        const rt::RuntimeFailure failure =
+            test_support::failure_of([&] { text_files::open_filename(7, c.number, "vkf", filename); });
+        EXPECT_EQ(static_cast<int>(failure.status), 8) << c.number << " was given the name " << filename;
+        EXPECT_EQ(failure.diagnostic, c.diagnostic);
+        EXPECT_EQ(failure.trace, "active routines: open_filename");
         EXPECT_FALSE(rt::unit_is_open(7)) << c.number;
     }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/failure.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ using postprocess_datasets::hunt;
 using postprocess_datasets::percentile;
 using postprocess_datasets::sort;
 using rt::real;
+using test_support::failure_of;
+using test_support::stop_of;
 
 rt::Array1<real> array_of(std::initializer_list<real> values) {
     rt::Array1<real> array;
@@ -245,12 +248,7 @@ TEST(Hunt, AllEntriesEqualCountAsDescending) {
 TEST(Afgen, StopsOnDescendingAbscissae) {
     const rt::Array1<real> xf = array_of({0.0f, 2.0f, 1.0f});
     const rt::Array1<real> yf = array_of({0.0f, 1.0f, 2.0f});
-    try {
-        afgen(xf, yf, 3, 0.5f);
-        FAIL() << "no stop";
-    } catch (const rt::StopRequest& stop) {
-        EXPECT_EQ(stop.message, " Array of XF in AFGEN not correct");
-    }
+    EXPECT_EQ(stop_of([&] { afgen(xf, yf, 3, 0.5f); }).message, " Array of XF in AFGEN not correct");
 }
 
 TEST(Afgen, AcceptsEqualNeighbours) {
@@ -268,30 +266,22 @@ TEST(Afgen, AcceptsEqualNeighbours) {
 TEST(Afgen, SegmentOfZeroWidthEndsTheRun) {
     const rt::Array1<real> xf = array_of({0.0f, 1.0f, 1.0f});
     const rt::Array1<real> yf = array_of({0.0f, 1.0f, 2.0f});
-    try {
-        afgen(xf, yf, 3, 1.5f);
-        FAIL() << "no failure";
-    } catch (const rt::RuntimeFailure& failure) {
-        EXPECT_EQ(failure.status, rt::ExitStatus::float_divide_by_zero);
-        EXPECT_EQ(failure.diagnostic,
-                  "run-time failure: floating-point division by zero: afgen segment from point 2 to point 3 has "
-                  "zero width");
-        EXPECT_EQ(failure.trace, "active routines: afgen");
-    }
+    const rt::RuntimeFailure failure = failure_of([&] { afgen(xf, yf, 3, 1.5f); });
+    EXPECT_EQ(failure.status, rt::ExitStatus::float_divide_by_zero);
+    EXPECT_EQ(failure.diagnostic,
+              "run-time failure: floating-point division by zero: afgen segment from point 2 to point 3 has "
+              "zero width");
+    EXPECT_EQ(failure.trace, "active routines: afgen");
 }
 
 TEST(Percentile, CountsBelowTwo) {
     const rt::Array1<real> values = array_of({5.0f, 1.0f});
     for (std::int32_t n : {1, 0, -1}) {
-        try {
-            percentile(values, n, 0.5f);
-            FAIL() << "no failure for n = " << n;
-        } catch (const rt::RuntimeFailure& failure) {
-            EXPECT_EQ(failure.status, rt::ExitStatus::index_out_of_bounds) << n;
-            EXPECT_EQ(failure.diagnostic,
-                      "run-time failure: index out of bounds: percentile needs at least 2 values, n = " +
-                          std::to_string(n));
-        }
+        const rt::RuntimeFailure failure = failure_of([&] { percentile(values, n, 0.5f); });
+        EXPECT_EQ(failure.status, rt::ExitStatus::index_out_of_bounds) << n;
+        EXPECT_EQ(failure.diagnostic,
+                  "run-time failure: index out of bounds: percentile needs at least 2 values, n = " +
+                      std::to_string(n));
         EXPECT_THROW(afgen(values, values, n, 0.5f), rt::RuntimeFailure) << n;
         rt::Array1<real> copy = array_of({5.0f, 1.0f});
         sort(n, copy);  // nothing to sort

@@ -14,6 +14,8 @@ using postprocess_datasets::set_pointer_before_text_string;
 using test_support::crlf;
 using test_support::InFolder;
 using test_support::ScratchFolder;
+using test_support::Stop;
+using test_support::stop_of;
 
 constexpr const char* identifier = "Parameter        Estimated";
 
@@ -59,16 +61,13 @@ TEST(SetPointerBeforeTextString, MatchesWithinTheFirst120Characters) {
         folder.write("0007.rec", crlf({"before", c.line, "after"}));
         InFolder in(folder);
         rt::open_unit(7, "0007.rec");
-        testing::internal::CaptureStdout();
-        try {
+        std::string next = "(stopped)";
+        const Stop stop = stop_of([&] {
             set_pointer_before_text_string(7, c.identifier, c.length);
-            testing::internal::GetCapturedStdout();
-            EXPECT_TRUE(c.found) << c.label;
-            EXPECT_EQ(rt::next_line(7), c.line) << c.label;
-        } catch (const rt::StopRequest&) {
-            testing::internal::GetCapturedStdout();
-            EXPECT_FALSE(c.found) << c.label;
-        }
+            next = rt::next_line(7);
+        });
+        EXPECT_EQ(stop.message == "no stop", c.found) << c.label << ": " << stop.message;
+        EXPECT_EQ(next, c.found ? c.line : "(stopped)") << c.label;
     }
 }
 
@@ -83,17 +82,9 @@ TEST(SetPointerBeforeTextString, EmptyFileStopsWithTheThreeLines) {
     rt::open_unit(3, "0003.rec");
     set_pointer_before_text_string(1, identifier, 26);
 
-    testing::internal::CaptureStdout();
-    try {
-        set_pointer_before_text_string(3, identifier, 26);
-        testing::internal::GetCapturedStdout();
-        FAIL() << "no stop";
-    } catch (const rt::StopRequest& stop) {
-        EXPECT_EQ(testing::internal::GetCapturedStdout(),
-                  test_support::lf({"problem with identifier : Parameter        Estimated", "unit:      3",
-                                    "in subroutine set_pointer_before_text_string"}));
-        EXPECT_EQ(stop.message, " ERROR: end of input file reached without finding identifier");
-    }
+    const Stop stop = stop_of([] { set_pointer_before_text_string(3, identifier, 26); });
+    EXPECT_EQ(stop.out, test_support::parameter_table_not_found_lines(3));
+    EXPECT_EQ(stop.message, test_support::not_found_stop);
 }
 
 }  // namespace

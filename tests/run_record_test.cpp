@@ -6,6 +6,7 @@
 #include "generate_datasets/generation_state.h"
 #include "generate_datasets/run_record.h"
 #include "runtime/units.h"
+#include "tests/source_output_texts.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -13,16 +14,11 @@ namespace {
 using generate_datasets::GenerationState;
 using test_support::crlf;
 using test_support::lf;
+using test_support::not_found_lines;
+using test_support::not_found_stop;
+using test_support::residual;
+using test_support::source_vkf;
 using test_support::ScratchFolder;
-
-// A residual line: the name in characters 1 to 15, then the measured and
-// the fitted value, the residual and the weight, as the estimator lays
-// them out.
-std::string residual(std::string_view name, std::string_view measured, std::string_view fitted) {
-    std::string line(name);
-    line.resize(15, ' ');
-    return line + "   " + std::string(measured) + "   " + std::string(fitted) + "   0.0   1.000   group\r\n";
-}
 
 const std::string residual_header = crlf({
     " Observation            Measured       Calculated     Residual       Weight     Group",
@@ -169,44 +165,14 @@ TEST(RunRecord, TakesAnEarlierLineHolding95PercentForTheParameterHeader) {
 
 // End to end: the failures of the run record phase.
 
-std::string source_vkf(int temperature_rows, int observation_rows) {
-    std::string text = crlf({"1 (-) NumRepSet", "table Tem"});
-    for (int i = 0; i < temperature_rows; ++i) text += crlf({"20.0"});
-    text += crlf({"end_table", "table Observations"});
-    for (int i = 0; i < observation_rows; ++i) text += crlf({"1.0 20.0 1.0 1.0 1"});
-    return text + crlf({"end_table"});
-}
-
 // Four rows of relative difference 0.5 in both series: S = 1.0 over 1.5.
 const std::string four_halves = residual(" m1", "3.0", "2.0") + residual(" c1", "3.0", "2.0") +
                                 residual(" m2", "3.0", "2.0") + residual(" c2", "3.0", "2.0") +
                                 residual(" m3", "3.0", "2.0") + residual(" c3", "3.0", "2.0") +
                                 residual(" m4", "3.0", "2.0") + residual(" c4", "3.0", "2.0");
 
-const std::string four_halves_listing = crlf({
-    " Generate generic datasets model version: 1.0.0",
-    " Model date: 12 April 2021",
-    " Differences between fitted and measured masses",
-    " # column 1: sequence number",
-    " # column 2: relative differences between fitted and measured masses",
-    " # column 3: measured masses",
-    " # column 4: fitted masses",
-    "    1     0.500     3.000     2.000",
-    "    2     0.500     3.000     2.000",
-    "    3     0.500     3.000     2.000",
-    "    4     0.500     3.000     2.000",
-    " ",
-    " Differences between fitted and measured concentrations in liquid phase",
-    " # column 1: sequence number",
-    " # column 2: relative differences between fitted and measured concentrations",
-    " # column 3: measured concentrations",
-    " # column 4: fitted concentrations",
-    "    1     0.500     3.000     2.000",
-    "    2     0.500     3.000     2.000",
-    "    3     0.500     3.000     2.000",
-    "    4     0.500     3.000     2.000",
-    " ",
-});
+const std::string four_halves_listing = test_support::mass_header + test_support::listing_of_halves(4) +
+                                        test_support::concentration_header + test_support::listing_of_halves(4);
 // With one temperature row: sqrt(1.0 / 1.5) = 0.81649658.
 const std::string four_halves_output =
     four_halves_listing + crlf({"Standard deviation of relative differences of masses         =     0.8165",
@@ -217,7 +183,6 @@ const std::string four_halves_output_six_parameters =
                                 "Standard deviation of relative differences of concentrations =     1.0000"});
 
 const std::string earlier_output = crlf({"from an earlier run"});
-const std::string not_found = lf({" ERROR: end of input file reached without finding identifier"});
 const std::string trace = "active routines: generate_datasets > read_run_record";
 
 struct Outcome {
@@ -248,8 +213,8 @@ TEST(RunRecordRun, StopsWhenATableHeaderIsMissing) {
         std::string out;
         std::string output;
     };
-    const std::string residual_not_found = lf({"problem with identifier : Observation            Measured",
-                                               "unit:  10002", "in subroutine find_text_string_anywhere"});
+    const std::string residual_not_found =
+        not_found_lines("Observation            Measured", 10002, "in subroutine find_text_string_anywhere");
     const Case cases[] = {
         {"source.rec missing", "", false, residual_not_found, earlier_output},
         {"source.rec empty", "", true, residual_not_found, earlier_output},
@@ -258,14 +223,14 @@ TEST(RunRecordRun, StopsWhenATableHeaderIsMissing) {
          residual_not_found, earlier_output},
         {"no line holds 95%",
          residual_header + four_halves + crlf({" Parameter        Estimated", ""}) + parameter_rows, true,
-         lf({"problem with identifier : 95%", "unit:  10002", "in subroutine find_text_string_anywhere"}),
+         not_found_lines("95%", 10002, "in subroutine find_text_string_anywhere"),
          four_halves_output},
     };
     for (const Case& c : cases) {
         const Outcome o = run(c.rec_exists ? c.rec.c_str() : nullptr);
         EXPECT_EQ(o.result.status, 1) << c.label;
         EXPECT_EQ(o.result.out, c.out) << c.label;
-        EXPECT_EQ(o.result.err, not_found) << c.label;
+        EXPECT_EQ(o.result.err, lf({not_found_stop})) << c.label;
         EXPECT_EQ(o.output, c.output) << c.label;
         EXPECT_EQ(o.rec, c.rec) << c.label;  // a missing run record is created empty
     }

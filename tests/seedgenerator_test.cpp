@@ -115,16 +115,12 @@ TEST(Seedgenerator, FailsOnAPrescribedSeedFileWithoutASeed) {
         folder.write("prescribed_seed.txt", c.prescribed);
         {
             InFolder in(folder);
-            try {
-                seedgenerator();
-                ADD_FAILURE() << c.label << ": no failure";
-            } catch (const rt::RuntimeFailure& failure) {
-                EXPECT_EQ(failure.status, c.status) << c.label;
-                const std::string where = ", unit 100001, file \"prescribed_seed.txt\"";
-                EXPECT_EQ(failure.diagnostic.rfind(where), failure.diagnostic.size() - where.size())
-                    << c.label << ": " << failure.diagnostic;
-                EXPECT_NE(failure.trace.find("seedgenerator"), std::string::npos) << c.label;
-            }
+            const rt::RuntimeFailure failure = test_support::failure_of([] { seedgenerator(); });
+            EXPECT_EQ(failure.status, c.status) << c.label;
+            const std::string where = ", unit 100001, file \"prescribed_seed.txt\"";
+            EXPECT_EQ(failure.diagnostic.rfind(where), failure.diagnostic.size() - where.size())
+                << c.label << ": " << failure.diagnostic;
+            EXPECT_NE(failure.trace.find("seedgenerator"), std::string::npos) << c.label;
         }
         EXPECT_TRUE(folder.exists("seed.txt")) << c.label;
         EXPECT_EQ(folder.read("seed.txt"), "") << c.label;
@@ -149,12 +145,7 @@ TEST(Getun, StopsWhenAllTwoHundredUnitsAreInUse) {
         rt::open_unit(unit, "u" + std::to_string(unit));
     }
     rt::open_unit(100200, "beyond");  // not one of the units searched
-    try {
-        text_files::getun();
-        ADD_FAILURE() << "no stop";
-    } catch (const rt::StopRequest& stop) {
-        EXPECT_EQ(stop.message, "cannot find free unit number in GETUN");
-    }
+    EXPECT_EQ(test_support::stop_of([] { text_files::getun(); }).message, "cannot find free unit number in GETUN");
     rt::close_unit(100199);
     EXPECT_EQ(text_files::getun(), 100199);
 }

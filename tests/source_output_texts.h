@@ -1,5 +1,6 @@
-// The two header blocks of "source_output.txt" as the file shows them, shared
-// by the tests that compare whole listings.
+// The two header blocks of "source_output.txt" as the file shows them, and
+// the rows of the simplest listing, shared by the tests that compare whole
+// listings.
 #pragma once
 
 #include <string>
@@ -25,5 +26,16 @@ inline const std::string concentration_header = crlf({
     " # column 3: measured concentrations",
     " # column 4: fitted concentrations",
 });
+
+// Rows 1 to n of a listing whose every relative difference is 0.5 (measured
+// 3, fitted 2), then the blank line that closes it.
+inline std::string listing_of_halves(int n) {
+    std::string text;
+    for (int i = 1; i <= n; ++i) {
+        const std::string number = std::to_string(i);
+        text += crlf({std::string(5 - number.size(), ' ') + number + "     0.500     3.000     2.000"});
+    }
+    return text + crlf({" "});
+}
 
 }  // namespace test_support

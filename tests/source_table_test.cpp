@@ -16,6 +16,7 @@ using generate_datasets::GenerationState;
 using test_support::crlf;
 using test_support::InFolder;
 using test_support::lf;
+using test_support::not_found_lines;
 using test_support::ScratchFolder;
 
 std::string crlf_lines(const std::vector<std::string>& lines) {
@@ -133,20 +134,16 @@ constexpr const char* end_of_source_vkf =
     "active routines: generate_datasets > read_source_table\n";
 constexpr const char* last_line_stop =
     " error: last line of vkf file should be \"end_table\" (check whether there are empty lines below)\n";
-constexpr const char* not_found_stop = " ERROR: end of input file reached without finding identifier\n";
 
 std::string unreadable(const std::string& detail) {
     return "run-time failure: unreadable input: " + detail + ", unit 10001, file \"source.vkf\"\n" +
            "active routines: generate_datasets > read_source_table\n";
 }
 
-std::string not_found_lines(const std::string& identifier, const std::string& routine_line) {
-    return lf({"problem with identifier : " + identifier, "unit:  10001", routine_line});
-}
-
 TEST(SourceTableRun, EveryWayThePhaseEndsARun) {
+    const std::string not_found_err = lf({test_support::not_found_stop});
     const std::string no_observations =
-        not_found_lines("table Observations", "in function line_number_of_string");
+        not_found_lines("table Observations", 10001, "in function line_number_of_string");
     const struct {
         const char* label;
         std::string vkf;  // "(missing)" for no file
@@ -161,8 +158,8 @@ TEST(SourceTableRun, EveryWayThePhaseEndsARun) {
         {"last line in upper case", crlf_lines(with_line(base_vkf(), 10, "END_TABLE")), 1, "", last_line_stop},
         {"last line too short", crlf_lines(with_line(base_vkf(), 10, "end_tabl")), 1, "", last_line_stop},
         {"empty line behind end_table", crlf_lines(with_appended(base_vkf(), "")), 1, "", last_line_stop},
-        {"no table Observations", crlf_lines(without_lines(base_vkf(), 6, 6)), 1, no_observations, not_found_stop},
-        {"only a line end_tableXYZ", "end_tableXYZ", 1, no_observations, not_found_stop},
+        {"no table Observations", crlf_lines(without_lines(base_vkf(), 6, 6)), 1, no_observations, not_found_err},
+        {"only a line end_tableXYZ", "end_tableXYZ", 1, no_observations, not_found_err},
         {"table Observations with no row behind it", crlf_lines(without_lines(base_vkf(), 7, 9)), 1, "",
          " error: table Observations in vkf file has no observation rows\n"},
         {"text in a row", crlf_lines(with_line(base_vkf(), 8, " 1.0 20.0 abc 0.9 2")), 3, "",
@@ -172,14 +169,14 @@ TEST(SourceTableRun, EveryWayThePhaseEndsARun) {
         {"empty line among the rows", crlf_lines(with_line(base_vkf(), 8, "")), 3, "",
          unreadable("\"end_table\" where a real is expected (line 10)")},
         {"no NumRepSet", crlf_lines(with_line(base_vkf(), 2, "3  NumberOfSets  (-)")), 1,
-         not_found_lines("NumRepSet", "in subroutine find_text_string_anywhere"), not_found_stop},
+         not_found_lines("NumRepSet", 10001, "in subroutine find_text_string_anywhere"), not_found_err},
         {"NumRepSet value not an integer", crlf_lines(with_line(base_vkf(), 2, "three  NumRepSet  (-)")), 3, "",
          unreadable("\"three\" where an integer is expected (line 2)")},
         {"rows of the sets 1, 2, 3, 1 with NumRepSet 3",
          crlf_lines(with_inserted(base_vkf(), 10, " 3.0 20.0 7.0 0.7 1")), 1,
          "", "NumRepSet does not correspond with number of datasets in table Observations\n"},
         {"no table Tem", crlf_lines(with_line(base_vkf(), 3, "table Heat (C)")), 1,
-         not_found_lines("table Tem", "in subroutine find_text_string_anywhere"), not_found_stop},
+         not_found_lines("table Tem", 10001, "in subroutine find_text_string_anywhere"), not_found_err},
         {"table Tem only on the last line",
          crlf_lines(with_line(with_line(base_vkf(), 3, "table Heat (C)"), 10, "end_table table Tem")), 2, "",
          end_of_source_vkf},

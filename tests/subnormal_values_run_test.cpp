@@ -38,7 +38,7 @@ std::string line_of(const std::string& text, int number) {
 }
 
 TEST(SubnormalValuesRun, OperandsKeepTheirValueAndResultsBelowTheNormalRangeAreZero) {
-    const fs::path input = test_support::fixtures_dir() / "subnormal_values" / "input";
+    const fs::path input = test_support::fixture_input("subnormal_values");
     ScratchFolder folder;
     folder.copy_from(input);
     const auto generated = test_support::run_in(folder, test_support::generate_program());

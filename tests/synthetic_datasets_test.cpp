@@ -29,49 +29,46 @@ std::set<std::string> file_names(const fs::path& folder) {
     return names;
 }
 
-// The folder holds its inputs unchanged and exactly the expected outputs,
-// byte for byte, and nothing else.
-void expect_folder_holds(const ScratchFolder& folder, const fs::path& fixture) {
-    std::set<std::string> wanted = file_names(fixture / "input");
+// Runs generate_datasets on the fixture's inputs in `folder`: the run is
+// silent and successful, and the folder holds its inputs unchanged and
+// exactly the expected outputs, byte for byte, and nothing else.
+void expect_fixture_run(const ScratchFolder& folder, const std::string& fixture) {
+    SCOPED_TRACE(fixture);
+    const fs::path input = test_support::fixture_input(fixture);
+    const fs::path expected = test_support::fixture_expected(fixture);
+    folder.copy_from(input);
+    const auto result = test_support::run_in(folder, test_support::generate_program());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    std::set<std::string> wanted = file_names(input);
     for (const std::string& name : wanted) {
-        EXPECT_EQ(folder.read(name), test_support::read_file(fixture / "input" / name)) << name;
+        EXPECT_EQ(folder.read(name), test_support::read_file(input / name)) << name;
     }
-    for (const std::string& name : file_names(fixture / "expected")) {
+    for (const std::string& name : file_names(expected)) {
         wanted.insert(name);
         if (folder.exists(name)) {
-            EXPECT_EQ(folder.read(name), test_support::read_file(fixture / "expected" / name)) << name;
+            EXPECT_EQ(folder.read(name), test_support::read_file(expected / name)) << name;
         }
     }
     EXPECT_EQ(file_names(folder.path()), wanted);
 }
 
 TEST(SyntheticDatasetsRun, ZeroSpreadGivesFittedValuesAndStillTakesTheSeed) {
-    const fs::path fixture = test_support::fixtures_dir() / "datasets_sd_zero";
     ScratchFolder folder;
-    folder.copy_from(fixture / "input");
-    const auto result = test_support::run_in(folder, test_support::generate_program());
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "");
-    expect_folder_holds(folder, fixture);
+    expect_fixture_run(folder, "datasets_sd_zero");
 }
 
 TEST(SyntheticDatasetsRun, AllMeasurementsMissingDrawsNothingAndWritesNoSeed) {
     // Its "prescribed_seed.txt" is unreadable: the run succeeds only when it
     // never fetches a seed.
-    const fs::path fixture = test_support::fixtures_dir() / "datasets_all_missing";
     ScratchFolder folder;
-    folder.copy_from(fixture / "input");
-    const auto result = test_support::run_in(folder, test_support::generate_program());
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "");
-    expect_folder_holds(folder, fixture);
+    expect_fixture_run(folder, "datasets_all_missing");
     EXPECT_FALSE(folder.exists("seed.txt"));
 }
 
 TEST(SyntheticDatasetsRun, SameSeedRepeatsDatasetsAndLargerNOnlyAddsDatasets) {
-    const fs::path input = test_support::fixtures_dir() / "datasets_spread" / "input";
+    const fs::path input = test_support::fixture_input("datasets_spread");
     ScratchFolder three, five;
     three.copy_from(input);
     five.copy_from(input);
@@ -105,9 +102,8 @@ TEST(SyntheticDatasetsRun, SameSeedRepeatsDatasetsAndLargerNOnlyAddsDatasets) {
 }
 
 TEST(SyntheticDatasetsRun, SmallerNLeavesTheLaterDatasetsOfAnEarlierRun) {
-    const fs::path input = test_support::fixtures_dir() / "datasets_spread" / "input";
     ScratchFolder folder;
-    folder.copy_from(input);
+    folder.copy_from(test_support::fixture_input("datasets_spread"));
     folder.write("nr_of_datasets.txt", crlf({"number of datasets", "4"}));
     ASSERT_EQ(test_support::run_in(folder, test_support::generate_program()).status, 0);
     const std::string fourth = folder.read("0004.vkf");

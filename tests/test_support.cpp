@@ -1,14 +1,14 @@
 #include "tests/test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 
-#if !defined(_WIN32)
 #include <sys/wait.h>
-#endif
 
 #include "runtime/units.h"
 
@@ -94,9 +94,59 @@ std::string parameter_row(std::string_view name, std::string_view estimate, std:
     return field(name, 12) + field(estimate, 18) + field(lower, 18) + std::string(upper);
 }
 
+std::string residual(std::string_view name, std::string_view measured, std::string_view fitted) {
+    std::string line(name);
+    line.resize(15, ' ');
+    return line + "   " + std::string(measured) + "   " + std::string(fitted) + "   0.0   1.000   group\r\n";
+}
+
+std::string source_vkf(int temperature_rows, int observation_rows) {
+    std::string text = crlf({"1 (-) NumRepSet", "table Tem"});
+    for (int i = 0; i < temperature_rows; ++i) text += crlf({"20.0"});
+    text += crlf({"end_table", "table Observations"});
+    for (int i = 0; i < observation_rows; ++i) text += crlf({"1.0 20.0 1.0 1.0 1"});
+    return text + crlf({"end_table"});
+}
+
+std::string not_found_lines(std::string_view identifier, std::int32_t unit, std::string_view routine_line) {
+    const std::string number = std::to_string(unit);
+    const std::string field = number.size() > 6 ? std::string(6, '*') : std::string(6 - number.size(), ' ') + number;
+    return lf({"problem with identifier : " + std::string(identifier), "unit: " + field, routine_line});
+}
+
+std::string parameter_table_not_found_lines(std::int32_t dataset) {
+    return not_found_lines("Parameter        Estimated", dataset, "in subroutine set_pointer_before_text_string");
+}
+
 std::string stem(int dataset) {
     const std::string digits = std::to_string(dataset);
     return std::string(4 - digits.size(), '0') + digits;
+}
+
+rt::RuntimeFailure failure_of(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const rt::RuntimeFailure& failure) {
+        return failure;
+    }
+    return {rt::ExitStatus::normal, "no failure", ""};
+}
+
+Stop stop_of(const std::function<void()>& action) {
+    Stop stop{"no stop", ""};
+    testing::internal::CaptureStdout();
+    try {
+        action();
+    } catch (const rt::StopRequest& request) {
+        stop.message = request.message;
+    } catch (...) {
+        // Any other way out must not leave standard output captured for the
+        // tests that follow.
+        testing::internal::GetCapturedStdout();
+        throw;
+    }
+    stop.out = testing::internal::GetCapturedStdout();
+    return stop;
 }
 
 std::string progress_lines(int n) {
@@ -150,11 +200,7 @@ RunResult run_in(const ScratchFolder& folder, const std::string& program, const 
                quoted((capture.path() / "err").string());
     const int raw = std::system(command.c_str());
     RunResult result{};
-#if defined(_WIN32)
-    result.status = raw;
-#else
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-#endif
     result.out = without_cr(capture.read("out"));
     result.err = without_cr(capture.read("err"));
     return result;

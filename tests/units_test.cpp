@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,20 +13,12 @@
 namespace {
 
 using test_support::crlf;
+using test_support::failure_of;
 using test_support::InFolder;
 using test_support::lf;
 using test_support::ScratchFolder;
 
 constexpr int unit = 10003;
-
-rt::RuntimeFailure failure_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const rt::RuntimeFailure& failure) {
-        return failure;
-    }
-    return {rt::ExitStatus::normal, "no failure", ""};
-}
 
 // Every line of `unit` up to the end of its file.
 std::vector<std::string> all_lines() {
@@ -135,7 +126,6 @@ TEST_F(Units, FailingOpenNamesUnitAndFile) {
     EXPECT_FALSE(folder_.exists("missing"));
 }
 
-#if !defined(_WIN32)
 // /dev/full takes the opening and the buffered write; the data is lost at
 // the flush, which must not pass for success.
 TEST_F(Units, WriteFailureIsNeverSuccess) {
@@ -163,7 +153,7 @@ TEST_F(Units, WriteFailureIsNeverSuccess) {
 // status, even when everything else went well.
 TEST(UnitsRun, WriteFailureEndsWithItsStatus) {
     ScratchFolder folder;
-    folder.copy_from(test_support::fixtures_dir() / "source_table_complete");
+    folder.copy_from(test_support::fixture_input("source_table_complete"));
     folder.write("nr_of_datasets.txt", crlf({"number of datasets", "2"}));
     std::filesystem::create_symlink("/dev/full", folder.path() / "source_output.txt");
     const auto result = test_support::run_in(folder, test_support::generate_program());
@@ -172,6 +162,5 @@ TEST(UnitsRun, WriteFailureEndsWithItsStatus) {
     EXPECT_TRUE(result.err.starts_with("run-time failure: write failure: ")) << result.err;
     EXPECT_NE(result.err.find(", unit 10003, file \"source_output.txt\"\n"), std::string::npos) << result.err;
 }
-#endif
 
 }  // namespace

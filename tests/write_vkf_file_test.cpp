@@ -175,15 +175,11 @@ TEST_F(WriteVkfFileTest, ClosesEachTableFileAndKeepsTheBatchFileOpen) {
 TEST_F(WriteVkfFileTest, FailedWriteEndsTheRunAndLeavesEarlierDatasetsComplete) {
     std::filesystem::create_symlink("/dev/full", folder.path() / "0002.vkf");
     small_dataset().write(1, 3);
-    try {
-        small_dataset().write(2, 3);
-        ADD_FAILURE() << "writing to a full device went unnoticed";
-    } catch (const rt::RuntimeFailure& failure) {
-        EXPECT_EQ(failure.status, rt::ExitStatus::write_failure);
-        EXPECT_EQ(failure.diagnostic,
-                  "run-time failure: write failure: flush failed (No space left on device), unit 2, file \"0002.vkf\"");
-        EXPECT_EQ(failure.trace, "active routines: write_vkf_file");
-    }
+    const rt::RuntimeFailure failure = test_support::failure_of([] { small_dataset().write(2, 3); });
+    EXPECT_EQ(failure.status, rt::ExitStatus::write_failure) << "writing to a full device went unnoticed";
+    EXPECT_EQ(failure.diagnostic,
+              "run-time failure: write failure: flush failed (No space left on device), unit 2, file \"0002.vkf\"");
+    EXPECT_EQ(failure.trace, "active routines: write_vkf_file");
     EXPECT_EQ(folder.read("0001.vkf"), five_parameter_lines + small_dataset_body);
     EXPECT_EQ(batch_file(), crlf({" ..\\dis_bin\\zolvavk 0001", " ..\\pest\\pest 0001"}));
 }
