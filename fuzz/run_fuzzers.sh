@@ -40,6 +40,8 @@ for harness in "${harnesses[@]}"; do
   findings="$fuzz_build/findings/$harness"
   mkdir -p "$corpus" "$findings"
   cp -n "$fuzz_root/fuzz/corpus/$harness/"* "$corpus/" 2> /dev/null || true
+  # Logs of an earlier run with more jobs would join the counts below.
+  rm -f "$fuzz_build/logs/$harness-"*.log
   echo "== $harness: $jobs job(s) for $seconds s"
   start=$(date +%s)
   pids=()
