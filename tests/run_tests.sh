@@ -48,12 +48,14 @@ run_ctest() {
 }
 
 echo "== native build"
-cmake -S "$root" -B "$root/build" -DWARNINGS_AS_ERRORS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake -S "$root" -B "$root/build" -DBUILD_TESTING=ON -DWARNINGS_AS_ERRORS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  > /dev/null
 cmake --build "$root/build" -j "$jobs"
 run_ctest --test-dir "$root/build"
 
 echo "== sanitizer build"
-cmake -S "$root" -B "$root/build-sanitize" -DWARNINGS_AS_ERRORS=ON -DSANITIZE=ON -DCMAKE_BUILD_TYPE=Debug > /dev/null
+cmake -S "$root" -B "$root/build-sanitize" -DBUILD_TESTING=ON -DWARNINGS_AS_ERRORS=ON -DSANITIZE=ON \
+  -DCMAKE_BUILD_TYPE=Debug > /dev/null
 cmake --build "$root/build-sanitize" -j "$jobs"
 run_ctest --test-dir "$root/build-sanitize"
 
