@@ -24,7 +24,8 @@ postprocess_exe="$windows/postprocess_datasets/postprocess_datasets.exe"
 
 if [ ! -x "$native/tests/unit_tests" ]; then
   echo "-- native build (for the test executable)"
-  cmake -S "$root" -B "$native" -DWARNINGS_AS_ERRORS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+  cmake -S "$root" -B "$native" -DBUILD_TESTING=ON -DWARNINGS_AS_ERRORS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    > /dev/null
   cmake --build "$native" -j "$jobs"
 fi
 

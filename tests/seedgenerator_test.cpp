@@ -142,7 +142,9 @@ TEST(Getun, StopsWhenAllTwoHundredUnitsAreInUse) {
     ScratchFolder folder;
     InFolder in(folder);
     for (int unit = 100000; unit < 100200; ++unit) {
-        rt::open_unit(unit, "u" + std::to_string(unit));
+        std::string name = "u";
+        name += std::to_string(unit);
+        rt::open_unit(unit, name);
     }
     rt::open_unit(100200, "beyond");  // not one of the units searched
     EXPECT_EQ(test_support::stop_of([] { text_files::getun(); }).message, "cannot find free unit number in GETUN");

@@ -11,19 +11,10 @@ std::string dataset_stem(std::int32_t number) {
         rt::fail(rt::ExitStatus::index_out_of_bounds,
                  "dataset number " + std::to_string(number) + " outside 0 to 9999 has no file name");
     }
-    std::string stem;
-    if (number < 10) {
-        stem = "000";
-        rt::put_integer(stem, number, 1);
-    } else if (number < 100) {
-        stem = "00";
-        rt::put_integer(stem, number, 2);
-    } else if (number < 1000) {
-        stem = "0";
-        rt::put_integer(stem, number, 3);
-    } else {
-        rt::put_integer(stem, number, 4);
-    }
+    // The number's own digits after as many zeros as make four.
+    const int digits = number < 10 ? 1 : number < 100 ? 2 : number < 1000 ? 3 : 4;
+    std::string stem(static_cast<std::size_t>(4 - digits), '0');
+    rt::put_integer(stem, number, digits);
     return stem;
 }
 
