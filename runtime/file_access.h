@@ -32,6 +32,10 @@ int facts_of(Handle handle, FileFacts& facts);
 // the end of the file.
 int read_some(Handle handle, char* buffer, std::size_t capacity, std::size_t& got);
 
+// Writes at most `size` bytes of `data` at the current position; `put` is
+// how many it took.
+int write_some(Handle handle, const char* data, std::size_t size, std::size_t& put);
+
 // Writes all of `data` at the current position.
 int write_all(Handle handle, const char* data, std::size_t size);
 
@@ -42,5 +46,17 @@ int close(Handle handle);
 
 // The platform's words for an error number.
 std::string error_text(int error);
+
+// The openings open_or_create is made of, one platform call each.
+enum class OpenMode {
+    create_new,    // create the file; EEXIST when it is there
+    read_write,    // open what is there; ENOENT when nothing is
+    read_only,     // the same, for reading only
+    open_or_make,  // open what is there or create it, not telling which
+};
+int open_as(const std::string& path, OpenMode mode, Handle& handle);
+
+// True for the error numbers of a file or folder that may not be written.
+bool refuses_writing(int error);
 
 }  // namespace rt::file_access

@@ -9,52 +9,21 @@
 
 namespace rt::file_access {
 
-namespace {
-
-constexpr int read_write = O_RDWR | O_CLOEXEC;
-constexpr int create_new = O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC;
-
-bool may_not_write(int error) { return error == EACCES || error == EROFS || error == EPERM; }
-
-// Opens what is there for reading and writing, or, when it may not be
-// written, for reading only. ENOENT when there is nothing.
-int open_existing(const std::string& path, Handle& handle) {
-    handle = ::open(path.c_str(), read_write);
-    if (handle >= 0) return 0;
-    const int error = errno;
-    if (!may_not_write(error)) return error;
-    handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+int open_as(const std::string& path, OpenMode mode, Handle& handle) {
+    int flags = O_CLOEXEC;
+    switch (mode) {
+        case OpenMode::create_new: flags |= O_RDWR | O_CREAT | O_EXCL; break;
+        case OpenMode::read_write: flags |= O_RDWR; break;
+        case OpenMode::read_only: flags |= O_RDONLY; break;
+        case OpenMode::open_or_make: flags |= O_RDWR | O_CREAT; break;
+    }
+    do {
+        handle = ::open(path.c_str(), flags, 0666);
+    } while (handle < 0 && errno == EINTR);
     return handle >= 0 ? 0 : errno;
 }
 
-}  // namespace
-
-int open_or_create(const std::string& path, bool expect_new, Handle& handle, bool& created) {
-    created = false;
-    // A file that comes or goes between two attempts sends us round again;
-    // after a few rounds one call settles it, not knowing which it did.
-    for (int round = 0; round < 3; ++round) {
-        if (expect_new || round > 0) {
-            handle = ::open(path.c_str(), create_new, 0666);
-            if (handle >= 0) {
-                created = true;
-                return 0;
-            }
-            if (errno != EEXIST) break;
-        }
-        const int error = open_existing(path, handle);
-        if (error != ENOENT) return error;
-    }
-    // No O_TRUNC: an existing file is emptied only by its first write.
-    handle = ::open(path.c_str(), read_write | O_CREAT, 0666);
-    if (handle >= 0) return 0;
-    const int error = errno;
-    if (!may_not_write(error)) return error;
-    // A missing file in a folder that may not be written: the reason is the
-    // refused creation, not the missing file.
-    const int read_only_error = open_existing(path, handle);
-    return read_only_error == ENOENT ? error : read_only_error;
-}
+bool refuses_writing(int error) { return error == EACCES || error == EROFS || error == EPERM; }
 
 int facts_of(Handle handle, FileFacts& facts) {
     struct stat status;
@@ -66,28 +35,22 @@ int facts_of(Handle handle, FileFacts& facts) {
 }
 
 int read_some(Handle handle, char* buffer, std::size_t capacity, std::size_t& got) {
-    for (;;) {
-        const ssize_t n = ::read(handle, buffer, capacity);
-        if (n >= 0) {
-            got = static_cast<std::size_t>(n);
-            return 0;
-        }
-        if (errno != EINTR) return errno;
-    }
+    ssize_t n = 0;
+    do {
+        n = ::read(handle, buffer, capacity);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return errno;
+    got = static_cast<std::size_t>(n);
+    return 0;
 }
 
-int write_all(Handle handle, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(handle, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        // A write that takes nothing would loop for ever; say why instead.
-        if (n == 0) return ENOSPC;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
+int write_some(Handle handle, const char* data, std::size_t size, std::size_t& put) {
+    ssize_t n = 0;
+    do {
+        n = ::write(handle, data, size);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return errno;
+    put = static_cast<std::size_t>(n);
     return 0;
 }
 

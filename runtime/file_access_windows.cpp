@@ -9,48 +9,27 @@
 #include "runtime/file_access.h"
 
 namespace rt::file_access {
-
 namespace {
 
-// Binary, so that the C runtime never translates line ends.
-constexpr int read_write = _O_RDWR | _O_BINARY | _O_NOINHERIT;
-constexpr int create_new = _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT;
-
-bool may_not_write(int error) { return error == EACCES || error == EROFS || error == EPERM; }
-
-int open_existing(const std::string& path, Handle& handle) {
-    handle = ::_open(path.c_str(), read_write);
-    if (handle >= 0) return 0;
-    const int error = errno;
-    if (!may_not_write(error)) return error;
-    handle = ::_open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-    return handle >= 0 ? 0 : errno;
-}
+// The C runtime takes and returns sizes as int.
+unsigned int clamped(std::size_t size) { return size > INT_MAX ? INT_MAX : static_cast<unsigned int>(size); }
 
 }  // namespace
 
-int open_or_create(const std::string& path, bool expect_new, Handle& handle, bool& created) {
-    created = false;
-    for (int round = 0; round < 3; ++round) {
-        if (expect_new || round > 0) {
-            handle = ::_open(path.c_str(), create_new, _S_IREAD | _S_IWRITE);
-            if (handle >= 0) {
-                created = true;
-                return 0;
-            }
-            if (errno != EEXIST) break;
-        }
-        const int error = open_existing(path, handle);
-        if (error != ENOENT) return error;
+int open_as(const std::string& path, OpenMode mode, Handle& handle) {
+    // Binary, so that the C runtime never translates line ends.
+    int flags = _O_BINARY | _O_NOINHERIT;
+    switch (mode) {
+        case OpenMode::create_new: flags |= _O_RDWR | _O_CREAT | _O_EXCL; break;
+        case OpenMode::read_write: flags |= _O_RDWR; break;
+        case OpenMode::read_only: flags |= _O_RDONLY; break;
+        case OpenMode::open_or_make: flags |= _O_RDWR | _O_CREAT; break;
     }
-    // No _O_TRUNC: an existing file is emptied only by its first write.
-    handle = ::_open(path.c_str(), read_write | _O_CREAT, _S_IREAD | _S_IWRITE);
-    if (handle >= 0) return 0;
-    const int error = errno;
-    if (!may_not_write(error)) return error;
-    const int read_only_error = open_existing(path, handle);
-    return read_only_error == ENOENT ? error : read_only_error;
+    handle = ::_open(path.c_str(), flags, _S_IREAD | _S_IWRITE);
+    return handle >= 0 ? 0 : errno;
 }
+
+bool refuses_writing(int error) { return error == EACCES || error == EROFS || error == EPERM; }
 
 int facts_of(Handle handle, FileFacts& facts) {
     struct _stat64 status;
@@ -62,28 +41,21 @@ int facts_of(Handle handle, FileFacts& facts) {
 }
 
 int read_some(Handle handle, char* buffer, std::size_t capacity, std::size_t& got) {
-    const unsigned int ask = capacity > INT_MAX ? INT_MAX : static_cast<unsigned int>(capacity);
-    const int n = ::_read(handle, buffer, ask);
+    const int n = ::_read(handle, buffer, clamped(capacity));
     if (n < 0) return errno;
     got = static_cast<std::size_t>(n);
     return 0;
 }
 
-int write_all(Handle handle, const char* data, std::size_t size) {
-    while (size > 0) {
-        const unsigned int ask = size > INT_MAX ? INT_MAX : static_cast<unsigned int>(size);
-        const int n = ::_write(handle, data, ask);
-        if (n < 0) return errno;
-        if (n == 0) return ENOSPC;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
+int write_some(Handle handle, const char* data, std::size_t size, std::size_t& put) {
+    const int n = ::_write(handle, data, clamped(size));
+    if (n < 0) return errno;
+    put = static_cast<std::size_t>(n);
     return 0;
 }
 
 int make_empty(Handle handle) {
-    const errno_t error = ::_chsize_s(handle, 0);
-    if (error != 0) return error;
+    if (const errno_t error = ::_chsize_s(handle, 0); error != 0) return error;
     if (::_lseeki64(handle, 0, SEEK_SET) != 0) return errno;
     return 0;
 }
