@@ -1,5 +1,7 @@
 #include "generate_datasets/write_vkf_file.h"
 
+#include <cstring>
+
 #include "generate_datasets/write_vkf_file_testing.h"
 #include "runtime/failure.h"
 #include "runtime/units.h"
@@ -19,6 +21,7 @@ constexpr std::string_view DT50Ref_label = " DT50Ref       (d)";
 constexpr std::string_view MolEntTra_label = " MolEntTra     (kJ.mol-1)";
 
 constexpr std::string_view observation_marker = "   OBS    ";
+constexpr std::size_t observation_row_width = 50 + observation_marker.size();
 constexpr std::string_view end_table_line = "end_table";
 
 constexpr std::string_view table_extension = "vkf";
@@ -89,15 +92,18 @@ void write_vkf_file(const std::int32_t& dataset, const std::int32_t& nr_of_datas
     // characters each, trailing blanks kept.
     for (std::int32_t i = 1; i <= obs_table_line; ++i) rt::write_record(unit, source_text(i));
 
+    // The observation rows, a million of them in a large run, are built in
+    // a buffer of their fixed width: time and temperature F10.1, mass and
+    // concentration F12.4, replicate I6, then the marker.
+    char row[observation_row_width];
     for (std::int32_t i = 1; i <= n_obs; ++i) {
-        line.clear();
-        rt::put_fixed(line, tim(i), 10, 1);
-        rt::put_fixed(line, tem(i), 10, 1);
-        rt::put_fixed(line, mr_data(i), 12, 4);
-        rt::put_fixed(line, cl_data(i), 12, 4);
-        rt::put_integer(line, rep(i), 6);
-        line += observation_marker;
-        rt::write_record(unit, line);
+        rt::format_fixed(row, tim(i), 10, 1);
+        rt::format_fixed(row + 10, tem(i), 10, 1);
+        rt::format_fixed(row + 20, mr_data(i), 12, 4);
+        rt::format_fixed(row + 32, cl_data(i), 12, 4);
+        rt::format_integer(row + 44, rep(i), 6);
+        std::memcpy(row + 50, observation_marker.data(), observation_marker.size());
+        rt::write_record(unit, std::string_view(row, sizeof row));
     }
 
     rt::write_record(unit, end_table_line);

@@ -8,27 +8,6 @@
 namespace rt {
 namespace {
 
-void put_right_aligned(std::string& line, std::string_view text, int width) {
-    const auto w = static_cast<std::size_t>(width);
-    if (text.size() > w) {
-        line.append(w, '*');
-        return;
-    }
-    // One append of the whole field, then the text over its end.
-    line.append(w, ' ');
-    std::memcpy(line.data() + line.size() - text.size(), text.data(), text.size());
-}
-
-}  // namespace
-
-void put_integer(std::string& line, std::int32_t value, int width) {
-    char digits[16];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    put_right_aligned(line, std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)), width);
-}
-
-namespace {
-
 constexpr double powers_of_ten[] = {1.0, 1.0e1, 1.0e2, 1.0e3, 1.0e4, 1.0e5, 1.0e6, 1.0e7, 1.0e8};
 constexpr int fast_decimals = 8;
 
@@ -67,24 +46,67 @@ char* fixed_digits(double magnitude, int decimals, char* end) {
     return end - count;
 }
 
+// The text from `first` to `end` right-aligned in the `width` characters of
+// `field`, or `width` asterisks when it does not fit.
+void place_right_aligned(char* field, const char* first, const char* end, int width) {
+    const auto w = static_cast<std::size_t>(width);
+    const auto size = static_cast<std::size_t>(end - first);
+    if (size > w) {
+        std::memset(field, '*', w);
+        return;
+    }
+    std::memset(field, ' ', w - size);
+    std::memcpy(field + (w - size), first, size);
+}
+
+// A field written into a buffer of its own width, then appended whole.
+template <typename Format>
+void put_field(std::string& line, int width, Format format) {
+    const auto w = static_cast<std::size_t>(width);
+    char field[max_field_width];
+    if (w <= sizeof field) {
+        format(field);
+        line.append(field, w);
+        return;
+    }
+    // Wider than any field the programs write.
+    std::string wide(w, ' ');
+    format(wide.data());
+    line += wide;
+}
+
 }  // namespace
 
-void put_fixed(std::string& line, real value, int width, int decimals) {
+void format_integer(char* field, std::int32_t value, int width) {
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    place_right_aligned(field, digits, result.ptr, width);
+}
+
+void format_fixed(char* field, real value, int width, int decimals) {
     if (!std::isfinite(value)) {
-        line.append(static_cast<std::size_t>(width), '*');
+        std::memset(field, '*', static_cast<std::size_t>(width));
         return;
     }
     // The double holds the float exactly, so the decimal rounding is that of
     // the float's own binary value.
-    char field[72];
-    char* const end = field + sizeof field;
+    char digits[72];
+    char* const end = digits + sizeof digits;
     char* first = fixed_digits(std::fabs(static_cast<double>(value)), decimals, end);
     const bool minus = std::signbit(value) && value != 0.0f;
     const auto needed = static_cast<std::size_t>(end - first) + (minus ? 1 : 0);
     // "0.500" may shed its leading 0 to fit: ".500".
     if (needed > static_cast<std::size_t>(width) && end - first > 1 && first[0] == '0' && first[1] == '.') ++first;
     if (minus) *--first = '-';
-    put_right_aligned(line, std::string_view(first, static_cast<std::size_t>(end - first)), width);
+    place_right_aligned(field, first, end, width);
+}
+
+void put_integer(std::string& line, std::int32_t value, int width) {
+    put_field(line, width, [&](char* field) { format_integer(field, value, width); });
+}
+
+void put_fixed(std::string& line, real value, int width, int decimals) {
+    put_field(line, width, [&](char* field) { format_fixed(field, value, width, decimals); });
 }
 
 void put_exponent(std::string& line, real value, int width, int decimals) {
@@ -121,7 +143,8 @@ void put_exponent(std::string& line, real value, int width, int decimals) {
         const std::size_t zero = field[0] == '-' ? 1 : 0;
         field.erase(zero, 1);  // drop the 0 before the point
     }
-    put_right_aligned(line, field, width);
+    put_field(line, width,
+              [&](char* text) { place_right_aligned(text, field.data(), field.data() + field.size(), width); });
 }
 
 void put_free_text(std::string& line, std::string_view text) {

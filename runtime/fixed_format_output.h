@@ -12,6 +12,10 @@ namespace rt {
 // All reals of the system are IEEE single precision.
 using real = float;
 
+// The widest field a row buffer needs to hold; wider fields are written too,
+// through a buffer of their own.
+inline constexpr int max_field_width = 64;
+
 // I w: right-aligned in `width` columns; `width` asterisks when it does not fit.
 void put_integer(std::string& line, std::int32_t value, int width);
 
@@ -24,6 +28,11 @@ void put_fixed(std::string& line, real value, int width, int decimals);
 // E w.d: a mantissa from 0.1 to below 1 with `decimals` decimals, then E, a
 // sign and two exponent digits: 1.5 in E11.3 is "  0.150E+01".
 void put_exponent(std::string& line, real value, int width, int decimals);
+
+// I w and F w.d written into `field`, exactly `width` characters, for rows
+// built in a buffer of their own.
+void format_integer(char* field, std::int32_t value, int width);
+void format_fixed(char* field, real value, int width, int decimals);
 
 // Free format: a line that begins with a text begins with one blank; texts
 // follow each other without a separator.

@@ -94,12 +94,15 @@ TEST(FixedFormatOutput, FixedFieldDigitsAgreeWithTheLibraryConversion) {
         if (std::signbit(value) && value != 0.0f) text.insert(0, "-");
         return text;
     };
+    // Widths inside and beyond the widest field a row buffer holds.
     const auto check = [&](float value, int decimals) {
-        std::string line;
-        rt::put_fixed(line, value, 60, decimals);
         const std::string expected = library_digits(value, decimals);
-        ASSERT_EQ(line, std::string(60 - expected.size(), ' ') + expected)
-            << std::hexfloat << value << " with " << decimals << " decimals";
+        for (const std::size_t width : {std::size_t{60}, std::size_t{70}}) {
+            std::string line;
+            rt::put_fixed(line, value, static_cast<int>(width), decimals);
+            ASSERT_EQ(line, std::string(width - expected.size(), ' ') + expected)
+                << std::hexfloat << value << " with " << decimals << " decimals in " << width << " columns";
+        }
     };
     std::mt19937 bits_of(20240607);
     for (int k = 0; k < 200000; ++k) {
