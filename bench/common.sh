@@ -22,6 +22,13 @@ bench_setup() {
 
 seconds_now() { date +%s.%N; }
 
+# Lets the disk catch up with what the last step wrote, so that its
+# write-back does not fall into the next timing.
+settle() {
+  sync
+  sleep 0.5
+}
+
 # timed_run FOLDER OUT: runs the program in FOLDER with its standard output
 # in OUT; sets run_seconds (wall time) and raises peak_kb to the program's
 # peak resident size when it is larger. Ends the script when the program

@@ -21,7 +21,9 @@ for round in $(seq 1 "$rounds"); do
   rm -rf "$work/run" "$work/floor"
   cp -r "$work/inputs" "$work/run"
   mkdir "$work/floor"
+  settle
   timed_run "$work/run" /dev/null
+  settle
   record_round "$round" "$run_seconds" "$("$work/io_floor" write "$work/run" "$work/floor")"
 done
 

@@ -48,7 +48,9 @@ awk -v datasets="$datasets" -v rows="$rows" -v folder="$work/run" 'BEGIN {
 echo "input:    $datasets run records of $((2 * rows + 11)) lines, $(du -sk "$work/run" | cut -f1) kB in the folder"
 
 for round in $(seq 1 "$rounds"); do
+  settle
   timed_run "$work/run" "$work/console.log"
+  settle
   record_round "$round" "$run_seconds" "$("$work/io_floor" read "$work/run")"
 done
 

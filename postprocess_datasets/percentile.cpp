@@ -1,5 +1,6 @@
 #include "postprocess_datasets/percentile.h"
 
+#include <span>
 #include <string>
 
 #include "runtime/failure.h"
@@ -36,6 +37,10 @@ real percentile(const rt::Array1<real>& variable, std::int32_t n, real x) {
 void sort(std::int32_t n, rt::Array1<real>& ra) {
     rt::RoutineScope scope("sort");
     if (n < 2) return;
+    // Every index below stays in 1..n, which is checked once here: the sort
+    // runs over up to 9999 values in each of about a hundred percentiles.
+    const std::span<real> heap = ra.first(n);
+    const auto a = [heap](std::int32_t i) -> real& { return heap[static_cast<std::size_t>(i - 1)]; };
     std::int32_t l = n / 2 + 1;
     std::int32_t r = n;
     for (;;) {
@@ -43,30 +48,30 @@ void sort(std::int32_t n, rt::Array1<real>& ra) {
         if (l > 1) {
             // Still building the heap.
             --l;
-            v = ra(l);
+            v = a(l);
         } else {
             // Move the largest left in the heap behind it.
-            v = ra(r);
-            ra(r) = ra(1);
+            v = a(r);
+            a(r) = a(1);
             --r;
             if (r == 1) {
-                ra(1) = v;
+                a(1) = v;
                 return;
             }
         }
         std::int32_t i = l;
         std::int32_t j = l + l;
         while (j <= r) {
-            if (j < r && ra(j) < ra(j + 1)) ++j;
-            if (v < ra(j)) {
-                ra(i) = ra(j);
-                i = j;
-                j += j;
-            } else {
-                j = r + 1;
-            }
+            // The larger child, chosen without a jump: on values in random
+            // order the processor could not guess the comparison.
+            if (j < r) j += static_cast<std::int32_t>(a(j) < a(j + 1));
+            const real child = a(j);
+            if (!(v < child)) break;
+            a(i) = child;
+            i = j;
+            j += j;
         }
-        ra(i) = v;
+        a(i) = v;
     }
 }
 

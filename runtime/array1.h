@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 
 #include "runtime/failure.h"
@@ -44,6 +45,13 @@ public:
     }
 
     std::int32_t size() const { return size_; }
+
+    // Elements 1 to n, after one check that n lies within the bounds: for
+    // an inner loop whose indices provably stay in 1..n.
+    std::span<T> first(std::int32_t n) {
+        if (n > 0) check(n);
+        return std::span<T>(data_.get(), n > 0 ? static_cast<std::size_t>(n) : 0);
+    }
 
 private:
     void check(std::int32_t i) const {

@@ -51,14 +51,15 @@ bool parse_real(std::string_view item, float& value) {
     // Accepted forms: an optional sign, digits with an optional point (at
     // least one digit in all), then an optional exponent E, e, D or d with
     // an optional sign and at least one digit. Nothing else: no "inf", "nan"
-    // or hexadecimal forms.
-    std::string normal;
-    normal.reserve(item.size());
+    // or hexadecimal forms. The conversion takes the item as it stands
+    // unless it has a plus sign in front or a D exponent, which it does not
+    // know; those are rewritten first.
     std::size_t i = 0;
     bool negative = false;
+    bool rewrite = false;
     if (i < item.size() && (item[i] == '+' || item[i] == '-')) {
         negative = item[i] == '-';
-        if (negative) normal += '-';
+        rewrite = !negative;
         ++i;
     }
     // The decimal exponent of the first non-zero digit, as the digits stand
@@ -71,16 +72,16 @@ bool parse_real(std::string_view item, float& value) {
             nonzero_seen = true;
             ++leading_exponent;
         }
-        normal += item[i++], ++digits;
+        ++i, ++digits;
     }
     if (i < item.size() && item[i] == '.') {
-        normal += item[i++];
+        ++i;
         while (i < item.size() && is_digit(item[i])) {
             if (!nonzero_seen) {
                 if (item[i] != '0') nonzero_seen = true;
                 --leading_exponent;
             }
-            normal += item[i++], ++digits;
+            ++i, ++digits;
         }
     }
     if (digits == 0) return false;
@@ -88,26 +89,34 @@ bool parse_real(std::string_view item, float& value) {
     if (i < item.size()) {
         const char letter = item[i];
         if (letter != 'E' && letter != 'e' && letter != 'D' && letter != 'd') return false;
-        normal += 'e';
+        rewrite = rewrite || letter == 'D' || letter == 'd';
         ++i;
         bool negative_exponent = false;
         if (i < item.size() && (item[i] == '+' || item[i] == '-')) {
             negative_exponent = item[i] == '-';
-            normal += item[i++];
+            ++i;
         }
         std::size_t exponent_digits = 0;
         while (i < item.size() && is_digit(item[i])) {
             // Far beyond any single-precision value already; kept from growing.
             if (exponent < 1000000) exponent = exponent * 10 + (item[i] - '0');
-            normal += item[i++], ++exponent_digits;
+            ++i, ++exponent_digits;
         }
         if (exponent_digits == 0 || i != item.size()) return false;
         if (negative_exponent) exponent = -exponent;
     }
-    const char* end = normal.data() + normal.size();
+    std::string rewritten;
+    std::string_view text = item;
+    if (rewrite) {
+        rewritten.assign(item.substr(item.front() == '+' ? 1 : 0));
+        for (char& c : rewritten) {
+            if (c == 'D' || c == 'd') c = 'e';
+        }
+        text = rewritten;
+    }
     float parsed = 0.0f;
-    const auto [ptr, ec] = std::from_chars(normal.data(), end, parsed);
-    if (ptr != end) return false;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (ptr != text.data() + text.size()) return false;
     if (ec == std::errc::result_out_of_range) {
         // The value rounds either to zero or beyond the largest float. One
         // nearer to zero than to the smallest value below the normal range

@@ -50,6 +50,10 @@ std::int32_t read_to_identifier(std::int32_t unit, std::string_view identifier_t
     // Every search starts at the first line, whatever was read before.
     rt::rewind_unit(unit);
     std::array<char, line_buffer_length> buffer;
+    // The blanks that fill up a short line can only take part in a match of
+    // an identifier that ends in a blank; for any other the line's own
+    // characters within the buffer's length decide, without a copy.
+    const bool blanks_can_match = !identifier.empty() && identifier.back() == ' ';
     std::int32_t count = 0;
     for (;;) {
         std::string_view line;
@@ -59,7 +63,9 @@ std::int32_t read_to_identifier(std::int32_t unit, std::string_view identifier_t
         // fail again: end the run with the read diagnostic.
         if (status == rt::ReadStatus::failure) rt::fail_read(unit, status);
         ++count;
-        if (matches(rt::column_window(line, 0, buffer), identifier)) return count;
+        const std::string_view held =
+            blanks_can_match ? rt::column_window(line, 0, buffer) : line.substr(0, line_buffer_length);
+        if (matches(held, identifier)) return count;
     }
 }
 
