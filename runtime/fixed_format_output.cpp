@@ -1,5 +1,6 @@
 #include "runtime/fixed_format_output.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -8,37 +9,62 @@
 namespace rt {
 namespace {
 
-constexpr double powers_of_ten[] = {1.0, 1.0e1, 1.0e2, 1.0e3, 1.0e4, 1.0e5, 1.0e6, 1.0e7, 1.0e8};
+constexpr std::uint64_t powers_of_ten[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 constexpr int fast_decimals = 8;
 
-// Writes the digits of `magnitude` with `decimals` decimals, rounded to
-// nearest on the exact binary value with ties to even, so that they end
-// just before `end`; returns where they begin. For up to 8 decimals the
-// product of a float and 10**decimals is exact in double (24 bits times at
-// most 19 bits of 5**8), so the integer below it and the remainder are exact
-// too, and the rounding is decided on exact values. Larger magnitudes and
-// more decimals take the library's conversion, which rounds the same way.
-// REQUIRES: room for 64 characters before `end`.
-char* fixed_digits(double magnitude, int decimals, char* end) {
-    constexpr double largest_exact = 9007199254740992.0;  // 2**53
-    if (decimals >= 0 && decimals <= fast_decimals) {
-        const double scaled = magnitude * powers_of_ten[decimals];
-        if (scaled < largest_exact) {
-            std::uint64_t n = static_cast<std::uint64_t>(scaled);
-            const double remainder = scaled - static_cast<double>(n);
-            if (remainder > 0.5 || (remainder == 0.5 && (n & 1) != 0)) ++n;
-            // From the last digit back: the point after `decimals` of them,
-            // and at least one digit before the point.
-            char* first = end;
-            int written = 0;
-            do {
-                *--first = static_cast<char>('0' + n % 10);
-                n /= 10;
-                if (++written == decimals) *--first = '.';
-            } while (n != 0 || written <= decimals);
-            return first;
-        }
+// The value of a float's magnitude times 10**decimals, rounded to nearest
+// with ties to even, computed exactly from its bits: the magnitude is
+// m * 2**e with an integer m below 2**24, so m * 10**decimals (below 2**51
+// for up to 8 decimals) shifted by e gives the integer part and the bits
+// shifted out decide the rounding. False when the result would not fit in
+// 63 bits (magnitudes far beyond any field the programs write).
+bool scaled_units(std::uint32_t magnitude_bits, int decimals, std::uint64_t& units) {
+    const std::uint32_t biased = magnitude_bits >> 23;
+    const std::uint32_t fraction = magnitude_bits & 0x7FFFFFu;
+    const std::uint64_t m = biased == 0 ? fraction : (fraction | 0x800000u);
+    const int e = biased == 0 ? -149 : static_cast<int>(biased) - 150;
+    const std::uint64_t product = m * powers_of_ten[decimals];
+    if (e >= 0) {
+        if (e > 11) return false;  // 2**51 * 2**11 stays within 63 bits
+        units = product << e;
+        return true;
     }
+    const int shift = -e;
+    if (shift >= 64) {
+        units = 0;  // below 2**-13: nothing reaches the last decimal's half
+        return true;
+    }
+    units = product >> shift;
+    const std::uint64_t rest = product & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (units & 1) != 0)) ++units;
+    return true;
+}
+
+// Writes the digits of the magnitude of `value` with `decimals` decimals,
+// rounded to nearest on the exact binary value with ties to even, so that
+// they end just before `end`; returns where they begin. Up to 8 decimals
+// are worked out from the float's bits in integers; more decimals and the
+// largest magnitudes take the library's conversion, which rounds the same
+// way. REQUIRES: room for 64 characters before `end`.
+char* fixed_digits(real value, int decimals, char* end) {
+    const std::uint32_t magnitude_bits = std::bit_cast<std::uint32_t>(value) & 0x7FFFFFFFu;
+    std::uint64_t n = 0;
+    if (decimals >= 0 && decimals <= fast_decimals && scaled_units(magnitude_bits, decimals, n)) {
+        // From the last digit back: the point after `decimals` of them, and
+        // at least one digit before the point.
+        char* first = end;
+        int written = 0;
+        do {
+            *--first = static_cast<char>('0' + n % 10);
+            n /= 10;
+            if (++written == decimals) *--first = '.';
+        } while (n != 0 || written <= decimals);
+        return first;
+    }
+    // The double holds the float exactly, so the decimal rounding is that of
+    // the float's own binary value.
+    const double magnitude = static_cast<double>(std::bit_cast<real>(magnitude_bits));
     char digits[64];
     const auto result = std::to_chars(digits, digits + sizeof digits, magnitude, std::chars_format::fixed, decimals);
     const auto count = static_cast<std::size_t>(result.ptr - digits);
@@ -88,11 +114,9 @@ void format_fixed(char* field, real value, int width, int decimals) {
         std::memset(field, '*', static_cast<std::size_t>(width));
         return;
     }
-    // The double holds the float exactly, so the decimal rounding is that of
-    // the float's own binary value.
     char digits[72];
     char* const end = digits + sizeof digits;
-    char* first = fixed_digits(std::fabs(static_cast<double>(value)), decimals, end);
+    char* first = fixed_digits(value, decimals, end);
     const bool minus = std::signbit(value) && value != 0.0f;
     const auto needed = static_cast<std::size_t>(end - first) + (minus ? 1 : 0);
     // "0.500" may shed its leading 0 to fit: ".500".

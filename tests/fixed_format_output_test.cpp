@@ -87,12 +87,14 @@ TEST(FixedFormatOutput, FixedField) {
 // floats: random bit patterns, exact ties and neighbours of ties.
 TEST(FixedFormatOutput, FixedFieldDigitsAgreeWithTheLibraryConversion) {
     const auto library_digits = [](float value, int decimals) {
-        char digits[80];
+        // The sign first, then the digits behind it in the same buffer.
+        char text[80];
+        text[0] = '-';
+        char* const digits = text + 1;
         const double magnitude = std::fabs(static_cast<double>(value));
-        const auto result = std::to_chars(digits, digits + sizeof digits, magnitude, std::chars_format::fixed, decimals);
-        std::string text(digits, result.ptr);
-        if (std::signbit(value) && value != 0.0f) text.insert(0, "-");
-        return text;
+        const auto result = std::to_chars(digits, text + sizeof text, magnitude, std::chars_format::fixed, decimals);
+        const bool minus = std::signbit(value) && value != 0.0f;
+        return std::string(minus ? text : digits, result.ptr);
     };
     // Widths inside and beyond the widest field a row buffer holds.
     const auto check = [&](float value, int decimals) {
