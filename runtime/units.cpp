@@ -230,6 +230,76 @@ ReadStatus read_line(int unit, std::string_view& line) {
     return ReadStatus::line;
 }
 
+namespace {
+
+// The first place from `from` on where `text` stands in `content`: the
+// library's memchr finds each candidate first character, which runs far
+// ahead of comparing at every position.
+std::size_t find_text(std::string_view content, std::string_view text, std::size_t from) {
+    if (text.empty()) return from <= content.size() ? from : std::string_view::npos;
+    while (from < content.size() && content.size() - from >= text.size()) {
+        const std::size_t candidates = content.size() - from - text.size() + 1;
+        const void* hit = std::memchr(content.data() + from, text.front(), candidates);
+        if (hit == nullptr) break;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - content.data());
+        if (std::memcmp(content.data() + at + 1, text.data() + 1, text.size() - 1) == 0) return at;
+        from = at + 1;
+    }
+    return std::string_view::npos;
+}
+
+// The number of line ends in `text`, eight bytes at a time: a byte of the
+// word that equals LF becomes a zero byte, and each zero byte is marked by
+// its top bit exactly: ((b & 0x7F) + 0x7F) | b has the top bit set for every
+// byte b but zero. No population count: the baseline x86-64 instruction
+// set has none, and the library's would be a call per word.
+std::size_t count_line_ends(std::string_view text) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Fu;
+    std::size_t count = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        const std::uint64_t x = word ^ (ones * '\n');
+        const std::uint64_t nonzero = ((x & low7) + low7) | x;
+        // One in the low bit of each marked byte; the product sums them
+        // into the top byte.
+        count += static_cast<std::size_t>((((~nonzero & ~low7) >> 7) * ones) >> 56);
+    }
+    for (; i < text.size(); ++i) count += text[i] == '\n' ? 1u : 0u;
+    return count;
+}
+
+}  // namespace
+
+ReadStatus read_to_line_holding(int unit, std::string_view text, std::size_t window, std::string_view& line) {
+    Unit& u = readable(unit);
+    if (u.load_failed) return ReadStatus::failure;
+    const std::string_view content = u.content;
+    std::size_t from = u.next;
+    for (;;) {
+        const std::size_t at = from < content.size() ? find_text(content, text, from) : std::string_view::npos;
+        if (at == std::string_view::npos) {
+            u.line_number += static_cast<int>(count_line_ends(content.substr(u.next)));
+            if (!content.empty() && content.back() != '\n' && u.next < content.size()) ++u.line_number;
+            u.next = content.size();
+            return ReadStatus::end_of_file;
+        }
+        const std::size_t newline_before = at == 0 ? std::string_view::npos : content.rfind('\n', at - 1);
+        std::size_t start = newline_before == std::string_view::npos ? 0 : newline_before + 1;
+        if (start < u.next) start = u.next;
+        if (at + text.size() - start <= window) {
+            u.line_number += static_cast<int>(count_line_ends(content.substr(u.next, start - u.next)));
+            u.next = start;
+            return read_line(unit, line);
+        }
+        // Beyond the window of its line: the search goes on at the next line.
+        const std::size_t newline_after = content.find('\n', at);
+        from = newline_after == std::string_view::npos ? content.size() : newline_after + 1;
+    }
+}
+
 void fail_read(int unit, ReadStatus status) {
     const std::string& file = unit_file(unit);
     if (status == ReadStatus::end_of_file) {

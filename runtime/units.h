@@ -30,6 +30,13 @@ const std::string& unit_file(int unit);
 // on the unit.
 ReadStatus read_line(int unit, std::string_view& line);
 
+// Reads on to the first line whose first `window` characters hold `text`
+// (a text without line ends) and returns it in `line`, as read_line would;
+// the lines before it are passed over. The search runs over the unit's
+// content as a whole, not line by line. At the end of the file the unit
+// stands at its end, as after reading every line.
+ReadStatus read_to_line_holding(int unit, std::string_view text, std::size_t window, std::string_view& line);
+
 // The next line, or the end-of-file diagnostic; a read failure ends the run
 // with the read-failure diagnostic.
 std::string_view next_line(int unit);

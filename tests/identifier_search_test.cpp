@@ -91,6 +91,35 @@ TEST_F(IdentifierSearch, MatchTests) {
     }
 }
 
+// The identifier beyond the buffer of one line, then within it on a later
+// one: the search goes on to the later line, whatever the line ends.
+TEST_F(IdentifierSearch, MatchBeyondTheBufferLeavesTheSearchGoing) {
+    const std::string beyond = at(113, "NumRepSet", 150);
+    for (const std::string& text : {crlf({"-", beyond, "2 NumRepSet", "-"}), beyond + "\n-\n2 NumRepSet"}) {
+        open(text);
+        EXPECT_EQ(line_number_of_string(unit, "NumRepSet", 9), 3) << text.substr(0, 1);
+        rt::close_unit(unit);
+    }
+    // Beyond the buffer on the last line, which has no line end: not found.
+    open(crlf({"-"}) + beyond);
+    const Stop last_line = stop_of([] { line_number_of_string(unit, "NumRepSet", 9); });
+    EXPECT_EQ(last_line.message, text_files::not_found_message);
+}
+
+// The number of the line found, over lines of every length from empty on,
+// whatever the line ends.
+TEST_F(IdentifierSearch, LineNumberAfterManyLines) {
+    for (const char* line_end : {"\r\n", "\n"}) {
+        std::string text;
+        for (int i = 1; i < 300; ++i) text += std::string(static_cast<std::size_t>(i % 19), '\n' + 1) + line_end;
+        text += "95% here";
+        text += line_end;
+        open(text);
+        EXPECT_EQ(line_number_of_string(unit, "95%", 3), 300) << (line_end[0] == '\r' ? "CR LF" : "LF");
+        rt::close_unit(unit);
+    }
+}
+
 TEST_F(IdentifierSearch, ConsoleLinesWhenNotFound) {
     open("");
     const Stop by_number = stop_of([] { line_number_of_string(unit, "table Observations", 18); });

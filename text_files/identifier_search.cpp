@@ -38,22 +38,32 @@ std::string_view identifier_of(std::string_view text, std::int32_t length) {
     rt::stop(not_found_message);
 }
 
-}  // namespace
-
 bool buffer_holds(std::string_view buffer, std::string_view identifier) {
     return buffer.find(identifier) != std::string_view::npos;
 }
 
+}  // namespace
+
 std::int32_t read_to_identifier(std::int32_t unit, std::string_view identifier_text, std::int32_t length,
-                                IdentifierMatch matches, std::string_view routine_line) {
+                                IdentifierMatch match, std::string_view routine_line) {
     const std::string_view identifier = identifier_of(identifier_text, length);
     // Every search starts at the first line, whatever was read before.
     rt::rewind_unit(unit);
-    std::array<char, line_buffer_length> buffer;
     // The blanks that fill up a short line can only take part in a match of
     // an identifier that ends in a blank; for any other the line's own
-    // characters within the buffer's length decide, without a copy.
+    // characters within the buffer's length decide, so the whole content
+    // can be searched at once.
     const bool blanks_can_match = !identifier.empty() && identifier.back() == ' ';
+    const bool one_line = identifier.find_first_of("\r\n") == std::string_view::npos;
+    if (match == IdentifierMatch::whole && !blanks_can_match && one_line) {
+        std::string_view line;
+        const rt::ReadStatus status = rt::read_to_line_holding(unit, identifier, line_buffer_length, line);
+        if (status == rt::ReadStatus::end_of_file) identifier_not_found(identifier, unit, routine_line);
+        if (status == rt::ReadStatus::failure) rt::fail_read(unit, status);
+        return rt::last_line_number(unit);
+    }
+    const auto matches = match == IdentifierMatch::whole ? buffer_holds : buffer_holds_without_trailing_blanks;
+    std::array<char, line_buffer_length> buffer;
     std::int32_t count = 0;
     for (;;) {
         std::string_view line;
@@ -90,14 +100,14 @@ std::int32_t length_file(std::int32_t unit) {
 std::int32_t line_number_of_string(std::int32_t unit, std::string_view identifier, std::int32_t length) {
     rt::RoutineScope scope("line_number_of_string");
     const std::int32_t line_number =
-        read_to_identifier(unit, identifier, length, buffer_holds, "in function line_number_of_string");
+        read_to_identifier(unit, identifier, length, IdentifierMatch::whole, "in function line_number_of_string");
     rt::rewind_unit(unit);
     return line_number;
 }
 
 void find_text_string_anywhere(std::int32_t unit, std::string_view identifier, std::int32_t length) {
     rt::RoutineScope scope("find_text_string_anywhere");
-    read_to_identifier(unit, identifier, length, buffer_holds_without_trailing_blanks,
+    read_to_identifier(unit, identifier, length, IdentifierMatch::without_trailing_blanks,
                        "in subroutine find_text_string_anywhere");
     rt::backspace_unit(unit);
 }

@@ -27,15 +27,12 @@ std::int32_t line_number_of_string(std::int32_t unit, std::string_view identifie
 void find_text_string_anywhere(std::int32_t unit, std::string_view identifier, std::int32_t length);
 
 // What the searches share, also used by the search of the post-processing
-// program: one read loop, in which what counts as a match varies.
-
-// True when a line's buffer (its first 120 characters, a short line filled
-// up with blanks) holds the identifier in the way the search wants.
-using IdentifierMatch = bool (*)(std::string_view buffer, std::string_view identifier);
-
-// The match of most searches: every character of the identifier, trailing
-// blanks included, stands within the buffer.
-bool buffer_holds(std::string_view buffer, std::string_view identifier);
+// program: one read loop, in which what counts as a match varies. A line's
+// buffer is its first 120 characters, a short line filled up with blanks.
+enum class IdentifierMatch {
+    whole,                    // every character of the identifier, trailing blanks included, within the buffer
+    without_trailing_blanks,  // the identifier less its trailing blanks, within the buffer less its own
+};
 
 // Reads the file from its first line until `matches` holds for a line and
 // the identifier (the first `length` characters of `identifier`); returns
