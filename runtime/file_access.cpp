@@ -6,17 +6,21 @@ namespace rt::file_access {
 namespace {
 
 // Opens what is there for reading and writing, or, when it may not be
-// written, for reading only. ENOENT when there is nothing.
-int open_existing(const std::string& path, Handle& handle) {
+// written, for reading only, with the reason in `write_refused`. ENOENT
+// when there is nothing.
+int open_existing(const std::string& path, Handle& handle, int& write_refused) {
     const int error = open_as(path, OpenMode::read_write, handle);
     if (error == 0 || !refuses_writing(error)) return error;
-    return open_as(path, OpenMode::read_only, handle);
+    const int read_only_error = open_as(path, OpenMode::read_only, handle);
+    if (read_only_error == 0) write_refused = error;
+    return read_only_error;
 }
 
 }  // namespace
 
-int open_or_create(const std::string& path, bool expect_new, Handle& handle, bool& created) {
+int open_or_create(const std::string& path, bool expect_new, Handle& handle, bool& created, int& write_refused) {
     created = false;
+    write_refused = 0;
     // A file that comes or goes between two attempts sends us round again;
     // after a few rounds one call settles it, not knowing which it did.
     for (int round = 0; round < 3; ++round) {
@@ -28,7 +32,7 @@ int open_or_create(const std::string& path, bool expect_new, Handle& handle, boo
             }
             if (error != EEXIST) break;
         }
-        const int error = open_existing(path, handle);
+        const int error = open_existing(path, handle, write_refused);
         if (error != ENOENT) return error;
     }
     // Never truncating: an existing file is emptied only by its first write.
@@ -36,7 +40,7 @@ int open_or_create(const std::string& path, bool expect_new, Handle& handle, boo
     if (error == 0 || !refuses_writing(error)) return error;
     // A missing file in a folder that may not be written: the reason is the
     // refused creation, not the missing file.
-    const int read_only_error = open_existing(path, handle);
+    const int read_only_error = open_existing(path, handle, write_refused);
     return read_only_error == ENOENT ? error : read_only_error;
 }
 

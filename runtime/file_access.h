@@ -15,10 +15,14 @@ using Handle = int;
 // Opens `path` for reading and writing, creating it empty when it is
 // missing; an existing file keeps its content. A file that may not be
 // written is opened for reading only, so that an input need not be
-// writable. `created` tells whether this call made the file. The first
+// writable; `write_refused` is then the reason writing was refused, 0
+// otherwise. `created` tells whether this call made the file. The first
 // attempt is the one `expect_new` names (create, or open what is there),
 // so that a run of new files or a run of existing ones takes one call each.
-int open_or_create(const std::string& path, bool expect_new, Handle& handle, bool& created);
+int open_or_create(const std::string& path, bool expect_new, Handle& handle, bool& created, int& write_refused);
+
+// Puts the position at the start of the file.
+int seek_to_start(Handle handle);
 
 // What the platform tells of an open file.
 struct FileFacts {

@@ -54,10 +54,11 @@ int write_some(Handle handle, const char* data, std::size_t size, std::size_t& p
     return 0;
 }
 
+int seek_to_start(Handle handle) { return ::lseek(handle, 0, SEEK_SET) == 0 ? 0 : errno; }
+
 int make_empty(Handle handle) {
     if (::ftruncate(handle, 0) != 0) return errno;
-    if (::lseek(handle, 0, SEEK_SET) != 0) return errno;
-    return 0;
+    return seek_to_start(handle);
 }
 
 int close(Handle handle) { return ::close(handle) == 0 ? 0 : errno; }

@@ -54,10 +54,11 @@ int write_some(Handle handle, const char* data, std::size_t size, std::size_t& p
     return 0;
 }
 
+int seek_to_start(Handle handle) { return ::_lseeki64(handle, 0, SEEK_SET) == 0 ? 0 : errno; }
+
 int make_empty(Handle handle) {
     if (const errno_t error = ::_chsize_s(handle, 0); error != 0) return error;
-    if (::_lseeki64(handle, 0, SEEK_SET) != 0) return errno;
-    return 0;
+    return seek_to_start(handle);
 }
 
 int close(Handle handle) { return ::_close(handle) == 0 ? 0 : errno; }

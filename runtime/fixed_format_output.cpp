@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 namespace rt {
 namespace {
@@ -41,18 +42,18 @@ bool scaled_units(std::uint32_t magnitude_bits, int decimals, std::uint64_t& uni
     return true;
 }
 
-// Writes the digits of the magnitude of `value` with `decimals` decimals,
-// rounded to nearest on the exact binary value with ties to even, so that
-// they end just before `end`; returns where they begin. Up to 8 decimals
-// are worked out from the float's bits in integers; more decimals and the
-// largest magnitudes take the library's conversion, which rounds the same
-// way. REQUIRES: room for 64 characters before `end`.
-char* fixed_digits(real value, int decimals, char* end) {
+// The digits of the magnitude of `value` with `decimals` decimals, rounded
+// to nearest on the exact binary value with ties to even. Up to 8 decimals
+// are worked out from the float's bits in integers, into the end of
+// `buffer`; more decimals and the largest magnitudes take the library's
+// conversion, which rounds the same way, into `wide`.
+std::string_view fixed_digits(real value, int decimals, std::span<char, 32> buffer, std::string& wide) {
     const std::uint32_t magnitude_bits = std::bit_cast<std::uint32_t>(value) & 0x7FFFFFFFu;
     std::uint64_t n = 0;
     if (decimals >= 0 && decimals <= fast_decimals && scaled_units(magnitude_bits, decimals, n)) {
         // From the last digit back: the point after `decimals` of them, and
-        // at least one digit before the point.
+        // at least one digit before the point. At most 19 digits and the point.
+        char* const end = buffer.data() + buffer.size();
         char* first = end;
         int written = 0;
         do {
@@ -60,29 +61,31 @@ char* fixed_digits(real value, int decimals, char* end) {
             n /= 10;
             if (++written == decimals) *--first = '.';
         } while (n != 0 || written <= decimals);
-        return first;
+        return std::string_view(first, static_cast<std::size_t>(end - first));
     }
     // The double holds the float exactly, so the decimal rounding is that of
-    // the float's own binary value.
+    // the float's own binary value. A float has at most 39 digits before the
+    // point.
     const double magnitude = static_cast<double>(std::bit_cast<real>(magnitude_bits));
-    char digits[64];
-    const auto result = std::to_chars(digits, digits + sizeof digits, magnitude, std::chars_format::fixed, decimals);
-    const auto count = static_cast<std::size_t>(result.ptr - digits);
-    std::memcpy(end - count, digits, count);
-    return end - count;
+    wide.resize(48 + static_cast<std::size_t>(decimals > 0 ? decimals : 0));
+    const auto result =
+        std::to_chars(wide.data(), wide.data() + wide.size(), magnitude, std::chars_format::fixed, decimals);
+    wide.resize(static_cast<std::size_t>(result.ptr - wide.data()));
+    return wide;
 }
 
-// The text from `first` to `end` right-aligned in the `width` characters of
-// `field`, or `width` asterisks when it does not fit.
-void place_right_aligned(char* field, const char* first, const char* end, int width) {
+// `text`, after a minus sign when `minus`, right-aligned in the `width`
+// characters of `field`, or `width` asterisks when it does not fit.
+void place_right_aligned(char* field, bool minus, std::string_view text, int width) {
     const auto w = static_cast<std::size_t>(width);
-    const auto size = static_cast<std::size_t>(end - first);
+    const std::size_t size = text.size() + (minus ? 1 : 0);
     if (size > w) {
         std::memset(field, '*', w);
         return;
     }
     std::memset(field, ' ', w - size);
-    std::memcpy(field + (w - size), first, size);
+    if (minus) field[w - size] = '-';
+    std::memcpy(field + (w - text.size()), text.data(), text.size());
 }
 
 // A field written into a buffer of its own width, then appended whole.
@@ -106,7 +109,7 @@ void put_field(std::string& line, int width, Format format) {
 void format_integer(char* field, std::int32_t value, int width) {
     char digits[16];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    place_right_aligned(field, digits, result.ptr, width);
+    place_right_aligned(field, false, std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)), width);
 }
 
 void format_fixed(char* field, real value, int width, int decimals) {
@@ -114,15 +117,16 @@ void format_fixed(char* field, real value, int width, int decimals) {
         std::memset(field, '*', static_cast<std::size_t>(width));
         return;
     }
-    char digits[72];
-    char* const end = digits + sizeof digits;
-    char* first = fixed_digits(value, decimals, end);
+    char buffer[32];
+    std::string wide;
+    std::string_view text = fixed_digits(value, decimals, buffer, wide);
     const bool minus = std::signbit(value) && value != 0.0f;
-    const auto needed = static_cast<std::size_t>(end - first) + (minus ? 1 : 0);
+    const std::size_t needed = text.size() + (minus ? 1 : 0);
     // "0.500" may shed its leading 0 to fit: ".500".
-    if (needed > static_cast<std::size_t>(width) && end - first > 1 && first[0] == '0' && first[1] == '.') ++first;
-    if (minus) *--first = '-';
-    place_right_aligned(field, first, end, width);
+    if (needed > static_cast<std::size_t>(width) && text.size() > 1 && text[0] == '0' && text[1] == '.') {
+        text.remove_prefix(1);
+    }
+    place_right_aligned(field, minus, text, width);
 }
 
 void put_integer(std::string& line, std::int32_t value, int width) {
@@ -167,8 +171,7 @@ void put_exponent(std::string& line, real value, int width, int decimals) {
         const std::size_t zero = field[0] == '-' ? 1 : 0;
         field.erase(zero, 1);  // drop the 0 before the point
     }
-    put_field(line, width,
-              [&](char* text) { place_right_aligned(text, field.data(), field.data() + field.size(), width); });
+    put_field(line, width, [&](char* text) { place_right_aligned(text, false, field, width); });
 }
 
 void put_free_text(std::string& line, std::string_view text) {

@@ -26,8 +26,9 @@ struct Unit {
     std::string file;
     files::Handle handle = -1;
 
-    // Reading works on the whole content, loaded at the first read. The
-    // system only reads its inputs, so the content cannot change under it.
+    // Reading works on the whole content, loaded at the first read. Only a
+    // write of our own changes it: the content is then read again, from the
+    // start, at the next read.
     bool loaded = false;
     bool load_failed = false;
     std::unique_ptr<char[]> bytes;  // uninitialised until read into
@@ -42,6 +43,7 @@ struct Unit {
     std::size_t block = 0;      // see regular_file_block
     std::string pending;        // records not yet written to the file, less than a block
     bool write_failed = false;  // already reported; closing it says nothing more
+    int write_refused = 0;      // why a file opened for reading only may not be written
 };
 
 std::unordered_map<int, Unit>& table() {
@@ -82,10 +84,30 @@ std::string system_error(const char* what, int error) {
     return text;
 }
 
+// Writes the unit's pending records; returns the error number, 0 when all
+// went well.
+int write_pending(Unit& u) {
+    if (u.pending.empty()) return 0;
+    const int error = files::write_all(u.handle, u.pending.data(), u.pending.size());
+    u.pending.clear();
+    return error;
+}
+
 // Reads the whole file into the unit's content: the size first, so that a
 // file takes one read (and one more only when it grew or is no regular file).
 void load(Unit& u) {
     u.loaded = true;
+    u.next = 0;
+    u.previous = 0;
+    u.line_number = 0;
+    if (u.written) {
+        // Read back what this run wrote: every record, from the start.
+        if (write_pending(u) != 0 || files::seek_to_start(u.handle) != 0) {
+            u.load_failed = true;
+            return;
+        }
+        u.facts_known = false;
+    }
     if (!u.facts_known) {
         if (files::facts_of(u.handle, u.facts) != 0) {
             u.load_failed = true;
@@ -125,20 +147,13 @@ Unit& readable(int unit) {
     return u;
 }
 
-// Writes the unit's pending records; returns the error number, 0 when all
-// went well.
-int write_pending(Unit& u) {
-    if (u.pending.empty()) return 0;
-    const int error = files::write_all(u.handle, u.pending.data(), u.pending.size());
-    u.pending.clear();
-    return error;
-}
 
 // Writing begins at the start of the file and the file ends after the last
 // record, so an earlier content goes at the first write. A file this run
 // created needs nothing, which keeps writing a new file to the calls open,
 // write and close; any other is looked at once.
 int prepare_first_write(Unit& u) {
+    if (u.write_refused != 0) return u.write_refused;
     if (!u.facts_known) {
         if (const int error = files::facts_of(u.handle, u.facts); error != 0) return error;
         u.facts_known = true;
@@ -195,7 +210,8 @@ void open_unit(int unit, std::string_view file) {
     Unit u;
     u.file.assign(file);
     bool created = false;
-    if (const int error = files::open_or_create(u.file, last_was_new, u.handle, created); error != 0) {
+    if (const int error = files::open_or_create(u.file, last_was_new, u.handle, created, u.write_refused);
+        error != 0) {
         fail(ExitStatus::open_failure, system_error("cannot open or create the file", error), unit, file);
     }
     last_was_new = created;
@@ -282,7 +298,14 @@ ReadStatus read_to_line_holding(int unit, std::string_view text, std::size_t win
         const std::size_t at = from < content.size() ? find_text(content, text, from) : std::string_view::npos;
         if (at == std::string_view::npos) {
             u.line_number += static_cast<int>(count_line_ends(content.substr(u.next)));
-            if (!content.empty() && content.back() != '\n' && u.next < content.size()) ++u.line_number;
+            if (u.next < content.size()) {
+                if (content.back() != '\n') ++u.line_number;
+                // The last line is the one read last, as after reading every line.
+                const std::size_t last_end = content.size() - (content.back() == '\n' ? 1 : 0);
+                const std::size_t newline = last_end == 0 ? std::string_view::npos : content.rfind('\n', last_end - 1);
+                const std::size_t last_start = newline == std::string_view::npos ? 0 : newline + 1;
+                u.previous = last_start > u.next ? last_start : u.next;
+            }
             u.next = content.size();
             return ReadStatus::end_of_file;
         }
@@ -343,6 +366,8 @@ void write_record(int unit, std::string_view record) {
             fail(ExitStatus::write_failure, system_error("cannot write the file", error), unit, u.file);
         }
     }
+    // What was read is no longer the file's content.
+    u.loaded = false;
     int error = append(u, record);
     if (error == 0) error = append(u, "\r\n");
     if (error != 0) {

@@ -15,9 +15,10 @@ enum class ReadStatus {
 };
 
 // Opens `file` on `unit`: a missing file is created empty, an existing one is
-// opened at its start and keeps its content until the first write. A failure
-// ends the run with the open-failure diagnostic. A file already open on
-// `unit` is closed first.
+// opened at its start and keeps its content until the first write. A file
+// that may be read but not written is opened for reading, and its first
+// write fails with the reason. A failure ends the run with the open-failure
+// diagnostic. A file already open on `unit` is closed first.
 void open_unit(int unit, std::string_view file);
 
 bool unit_is_open(int unit);
@@ -27,7 +28,8 @@ const std::string& unit_file(int unit);
 
 // Reads the next line without its line end (CR LF or LF). A last line
 // without a line end is a line. `line` stays valid until the next operation
-// on the unit.
+// on the unit. The first read after a write reads the file again from its
+// start, every record written included.
 ReadStatus read_line(int unit, std::string_view& line);
 
 // Reads on to the first line whose first `window` characters hold `text`

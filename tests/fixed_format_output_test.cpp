@@ -124,6 +124,22 @@ TEST(FixedFormatOutput, FixedFieldDigitsAgreeWithTheLibraryConversion) {
     }
 }
 
+// Fields wider than a row buffer and with more decimals than the integer
+// digits take: the whole text, or asterisks when it does not fit, never any
+// other bytes.
+TEST(FixedFormatOutput, WideFieldsWithManyDecimals) {
+    const auto fixed = [](float value, int width, int decimals) {
+        std::string line;
+        rt::put_fixed(line, value, width, decimals);
+        return line;
+    };
+    EXPECT_EQ(fixed(1.0f, 80, 70), std::string(8, ' ') + "1." + std::string(70, '0'));
+    // 3.0E38 in single precision is 300000000549775575777803994281145270272.
+    EXPECT_EQ(fixed(-3.0e38f, 80, 30),
+              std::string(9, ' ') + "-300000000549775575777803994281145270272." + std::string(30, '0'));
+    EXPECT_EQ(fixed(3.0e38f, 60, 30), std::string(60, '*'));
+}
+
 TEST(FixedFormatOutput, ExponentField) {
     const RealCase cases[] = {
         {"one and a half", 1.5f, 11, 3, "  0.150E+01"},

@@ -2,6 +2,9 @@
 // without emptying, replacement at the first write, failing opens and writes.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -106,6 +109,63 @@ TEST_F(Units, FirstWriteReplacesTheContent) {
     rt::close_unit(unit + 1);
     EXPECT_EQ(folder_.read("out.txt"), crlf({"new", ""}));
     EXPECT_EQ(folder_.read("new.txt"), crlf({" x"}));
+}
+
+// What a unit reads after it was written is what was written, from the
+// start; and a read before the first write does not survive it.
+TEST_F(Units, ReadingAfterWritingReadsWhatWasWritten) {
+    rt::open_unit(unit, "new.txt");
+    rt::write_record(unit, "abc");
+    rt::rewind_unit(unit);
+    EXPECT_EQ(all_lines(), std::vector<std::string>{"abc"});
+
+    folder_.write("old.txt", crlf({"one", "two"}));
+    rt::open_unit(unit, "old.txt");
+    EXPECT_EQ(rt::next_line(unit), "one");
+    rt::write_record(unit, "X");
+    rt::rewind_unit(unit);
+    EXPECT_EQ(all_lines(), std::vector<std::string>{"X"});
+    rt::close_unit(unit);
+    EXPECT_EQ(folder_.read("old.txt"), crlf({"X"}));
+}
+
+// A file that may be read but not written opens for reading; its first
+// write fails with the reason the system gave for not writing it. An
+// immutable file refuses even the super-user.
+TEST_F(Units, UnwritableFileFailsAtItsFirstWriteWithTheReason) {
+    for (const char* content : {"", "earlier content\r\n"}) {
+        folder_.write("locked.txt", content);
+        const std::string path = (folder_.path() / "locked.txt").string();
+        if (std::system(("chattr +i '" + path + "' 2> /dev/null").c_str()) != 0) {
+            GTEST_SKIP() << "no immutable files here";
+        }
+        rt::open_unit(unit, "locked.txt");
+        std::string_view line;
+        EXPECT_EQ(rt::read_line(unit, line), *content != '\0' ? rt::ReadStatus::line : rt::ReadStatus::end_of_file)
+            << "readable";
+        const rt::RuntimeFailure failure = failure_of([] { rt::write_record(unit, "new"); });
+        rt::close_all_units();
+        std::system(("chattr -i '" + path + "'").c_str());
+        EXPECT_EQ(failure.diagnostic, "run-time failure: write failure: cannot write the file (" +
+                                          std::string(std::strerror(EPERM)) + "), unit 10003, file \"locked.txt\"");
+        EXPECT_EQ(folder_.read("locked.txt"), content);
+    }
+}
+
+// A search that meets the end of the file leaves the unit as reading every
+// line would: at the end, the last line read last.
+TEST_F(Units, SearchToTheEndLeavesTheLastLineReadLast) {
+    for (const char* text : {"one\ntwo\nthree\n", "one\r\ntwo\r\nthree"}) {
+        folder_.write("searched.txt", text);
+        rt::open_unit(unit, "searched.txt");
+        std::string_view line;
+        EXPECT_EQ(rt::read_to_line_holding(unit, "zzz", 120, line), rt::ReadStatus::end_of_file) << text;
+        EXPECT_EQ(rt::last_line_number(unit), 3) << text;
+        rt::backspace_unit(unit);
+        EXPECT_EQ(rt::next_line(unit), "three") << text;
+        EXPECT_EQ(rt::last_line_number(unit), 3) << text;
+        rt::close_unit(unit);
+    }
 }
 
 TEST_F(Units, FailingOpenNamesUnitAndFile) {
