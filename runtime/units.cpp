@@ -147,7 +147,6 @@ Unit& readable(int unit) {
     return u;
 }
 
-
 // Writing begins at the start of the file and the file ends after the last
 // record, so an earlier content goes at the first write. A file this run
 // created needs nothing, which keeps writing a new file to the calls open,
