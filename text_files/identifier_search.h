@@ -34,13 +34,13 @@ enum class IdentifierMatch {
     without_trailing_blanks,  // the identifier less its trailing blanks, within the buffer less its own
 };
 
-// Reads the file from its first line until `matches` holds for a line and
-// the identifier (the first `length` characters of `identifier`); returns
-// that line's number and leaves the file just behind it. A failed read ends
+// Reads the file from its first line until a line's buffer holds the
+// identifier (the first `length` characters of `identifier`) as `match`
+// says; returns that line's number and leaves the file just behind it. A failed read ends
 // the run with the read diagnostic. When the file ends first, writes the
 // three console lines of a failed search, `routine_line` the last of them,
 // and stops the run. The caller's routine stays the innermost on the trace.
 std::int32_t read_to_identifier(std::int32_t unit, std::string_view identifier, std::int32_t length,
-                                IdentifierMatch matches, std::string_view routine_line);
+                                IdentifierMatch match, std::string_view routine_line);
 
 }  // namespace text_files
