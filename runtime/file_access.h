@@ -28,9 +28,25 @@ int seek_to_start(Handle handle);
 struct FileFacts {
     std::uint64_t size = 0;   // of a regular file; 0 for any other
     bool regular = false;     // a regular file, whose size is what a read delivers
+    bool pipe = false;        // a named pipe, or a pipe reached by a name such as /dev/stdin
     std::size_t block = 0;    // the preferred size of a write
 };
 int facts_of(Handle handle, FileFacts& facts);
+
+// open_or_create opens a pipe for reading and writing, which makes the
+// program a writer of the pipe it reads (a read never meets the end) and a
+// reader of the pipe it writes (a write needs nobody at the other end).
+// Before its first use, a pipe is therefore opened again, at `path`, for the
+// one direction it is used in, and `handle` is replaced. Nothing already in
+// the pipe is lost, and nobody at the other end sees the pipe close on the
+// way.
+//
+// For reading: waits until a writer has written or has come and gone, then
+// reads block until the last writer closes its end. For writing: waits
+// until there is a reader, as the shell's redirection does; a write after
+// the last reader has gone fails (EPIPE).
+int reopen_pipe_for_reading(const std::string& path, Handle& handle);
+int reopen_pipe_for_writing(const std::string& path, Handle& handle);
 
 // Reads at most `capacity` bytes at the current position; `got` is 0 at
 // the end of the file.

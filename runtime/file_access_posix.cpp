@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,19 +9,32 @@
 #include "runtime/file_access.h"
 
 namespace rt::file_access {
+namespace {
 
-int open_as(const std::string& path, OpenMode mode, Handle& handle) {
-    int flags = O_CLOEXEC;
-    switch (mode) {
-        case OpenMode::create_new: flags |= O_RDWR | O_CREAT | O_EXCL; break;
-        case OpenMode::read_write: flags |= O_RDWR; break;
-        case OpenMode::read_only: flags |= O_RDONLY; break;
-        case OpenMode::open_or_make: flags |= O_RDWR | O_CREAT; break;
-    }
+int open_with(const std::string& path, int flags, Handle& handle) {
     do {
-        handle = ::open(path.c_str(), flags, 0666);
+        handle = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     } while (handle < 0 && errno == EINTR);
     return handle >= 0 ? 0 : errno;
+}
+
+// Puts `replacement` in the place of `handle`. Nothing was ever read or
+// written through the handle that goes, so its close has nothing to report.
+void replace(Handle& handle, Handle replacement) {
+    ::close(handle);
+    handle = replacement;
+}
+
+}  // namespace
+
+int open_as(const std::string& path, OpenMode mode, Handle& handle) {
+    switch (mode) {
+        case OpenMode::create_new: return open_with(path, O_RDWR | O_CREAT | O_EXCL, handle);
+        case OpenMode::read_write: return open_with(path, O_RDWR, handle);
+        case OpenMode::read_only: return open_with(path, O_RDONLY, handle);
+        case OpenMode::open_or_make: return open_with(path, O_RDWR | O_CREAT, handle);
+    }
+    return EINVAL;
 }
 
 bool refuses_writing(int error) { return error == EACCES || error == EROFS || error == EPERM; }
@@ -29,8 +43,50 @@ int facts_of(Handle handle, FileFacts& facts) {
     struct stat status;
     if (::fstat(handle, &status) != 0) return errno;
     facts.regular = S_ISREG(status.st_mode);
+    facts.pipe = S_ISFIFO(status.st_mode);
     facts.size = facts.regular && status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
     facts.block = status.st_blksize > 0 ? static_cast<std::size_t>(status.st_blksize) : 0;
+    return 0;
+}
+
+int reopen_pipe_for_reading(const std::string& path, Handle& handle) {
+    // A first reading end, opened while our handle still writes to the pipe,
+    // keeps the pipe and what is in it once that handle is closed.
+    Handle keeper = -1;
+    if (const int error = open_with(path, O_RDONLY | O_NONBLOCK, keeper); error != 0) return error;
+    replace(handle, keeper);
+    // The end we read from is opened when we write no more. Opened without
+    // waiting while no writer is there, it reports a hang-up only after a
+    // writer has come and gone, so the wait below cannot mistake a writer
+    // still to come for one that has closed.
+    Handle reader = -1;
+    if (const int error = open_with(path, O_RDONLY | O_NONBLOCK, reader); error != 0) return error;
+    replace(handle, reader);
+    pollfd wanted{reader, POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&wanted, 1, -1);
+    } while (ready < 0 && errno == EINTR);
+    if (ready < 0) return errno;
+    // From here on a read waits for data while a writer is there and meets
+    // the end once the last one has closed.
+    const int flags = ::fcntl(reader, F_GETFL);
+    if (flags < 0 || ::fcntl(reader, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
+    return 0;
+}
+
+int reopen_pipe_for_writing(const std::string& path, Handle& handle) {
+    // Our handle reads from the pipe, so this opening does not wait; it keeps
+    // the pipe open for writing once that handle is closed, so that a reader
+    // already there never sees it close.
+    Handle keeper = -1;
+    if (const int error = open_with(path, O_WRONLY, keeper); error != 0) return error;
+    replace(handle, keeper);
+    // Waits for a reader, as the shell's redirection does; at once when one
+    // is there.
+    Handle writer = -1;
+    if (const int error = open_with(path, O_WRONLY, writer); error != 0) return error;
+    replace(handle, writer);
     return 0;
 }
 

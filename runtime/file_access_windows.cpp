@@ -36,9 +36,14 @@ int facts_of(Handle handle, FileFacts& facts) {
     if (::_fstat64(handle, &status) != 0) return errno;
     facts.regular = (status.st_mode & _S_IFREG) != 0;
     facts.size = facts.regular && status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+    facts.pipe = false;  // a file in a folder is never a pipe here
     facts.block = 0;  // Windows names none; the C runtime's streams use 4096
     return 0;
 }
+
+// Never called: no file is a pipe (facts_of).
+int reopen_pipe_for_reading(const std::string&, Handle&) { return EINVAL; }
+int reopen_pipe_for_writing(const std::string&, Handle&) { return EINVAL; }
 
 int read_some(Handle handle, char* buffer, std::size_t capacity, std::size_t& got) {
     const int n = ::_read(handle, buffer, clamped(capacity));

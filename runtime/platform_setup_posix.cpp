@@ -9,6 +9,9 @@ void prepare_platform() {
     // with files still in their buffers; ignored, the write fails (EFBIG)
     // and ends the run as a write failure that flushes everything else.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Likewise a write to a pipe whose reader has gone (EPIPE), standard
+    // output included.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace rt

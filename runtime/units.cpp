@@ -42,6 +42,7 @@ struct Unit {
     bool written = false;
     std::size_t block = 0;      // see regular_file_block
     std::string pending;        // records not yet written to the file, less than a block
+    bool pipe_settled = false;  // a pipe opened again for the one direction it is used in
     bool write_failed = false;  // already reported; closing it says nothing more
     int write_refused = 0;      // why a file opened for reading only may not be written
 };
@@ -93,9 +94,23 @@ int write_pending(Unit& u) {
     return error;
 }
 
+// A pipe is opened again for the one direction it is used in, before its
+// first read or write (see file_access.h); a failure ends the run.
+void settle_pipe(Unit& u, int unit, bool for_reading) {
+    if (!u.facts.pipe || u.pipe_settled) return;
+    u.pipe_settled = true;
+    const int error = for_reading ? files::reopen_pipe_for_reading(u.file, u.handle)
+                                  : files::reopen_pipe_for_writing(u.file, u.handle);
+    if (error != 0) {
+        fail(ExitStatus::open_failure,
+             system_error(for_reading ? "cannot open the pipe for reading" : "cannot open the pipe for writing", error),
+             unit, u.file);
+    }
+}
+
 // Reads the whole file into the unit's content: the size first, so that a
 // file takes one read (and one more only when it grew or is no regular file).
-void load(Unit& u) {
+void load(Unit& u, int unit) {
     u.loaded = true;
     u.next = 0;
     u.previous = 0;
@@ -115,6 +130,7 @@ void load(Unit& u) {
         }
         u.facts_known = true;
     }
+    settle_pipe(u, unit, true);
     const std::size_t size = static_cast<std::size_t>(u.facts.size);
     // One byte more than the size, so that the read that delivers the last
     // byte of a regular file also shows its end; a pipe or a device tells
@@ -143,7 +159,7 @@ void load(Unit& u) {
 
 Unit& readable(int unit) {
     Unit& u = open_unit_or_fail(unit);
-    if (!u.loaded) load(u);
+    if (!u.loaded) load(u, unit);
     return u;
 }
 
@@ -151,12 +167,13 @@ Unit& readable(int unit) {
 // record, so an earlier content goes at the first write. A file this run
 // created needs nothing, which keeps writing a new file to the calls open,
 // write and close; any other is looked at once.
-int prepare_first_write(Unit& u) {
+int prepare_first_write(Unit& u, int unit) {
     if (u.write_refused != 0) return u.write_refused;
     if (!u.facts_known) {
         if (const int error = files::facts_of(u.handle, u.facts); error != 0) return error;
         u.facts_known = true;
     }
+    settle_pipe(u, unit, false);
     u.block = u.facts.regular ? regular_file_block : u.facts.block >= 128 ? u.facts.block : default_block;
     u.pending.reserve(u.block);
     const bool had_content = u.loaded ? !u.content.empty() : u.facts.size > 0;
@@ -360,7 +377,7 @@ void write_record(int unit, std::string_view record) {
     Unit& u = open_unit_or_fail(unit);
     if (!u.written) {
         u.written = true;
-        if (const int error = prepare_first_write(u); error != 0) {
+        if (const int error = prepare_first_write(u, unit); error != 0) {
             u.write_failed = true;
             fail(ExitStatus::write_failure, system_error("cannot write the file", error), unit, u.file);
         }
