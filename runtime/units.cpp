@@ -35,7 +35,7 @@ struct Unit {
     std::string_view content;       // the part of `bytes` read
     std::size_t next = 0;      // offset of the next line
     std::size_t previous = 0;  // offset of the line read last
-    int line_number = 0;       // lines read before `next`
+    LineNumber line_number = 0;  // lines read before `next`
 
     files::FileFacts facts;     // what the file was when opened, once known
     bool facts_known = false;
@@ -313,7 +313,7 @@ ReadStatus read_to_line_holding(int unit, std::string_view text, std::size_t win
     for (;;) {
         const std::size_t at = from < content.size() ? find_text(content, text, from) : std::string_view::npos;
         if (at == std::string_view::npos) {
-            u.line_number += static_cast<int>(count_line_ends(content.substr(u.next)));
+            u.line_number = line_number_after(u.line_number, content.substr(u.next));
             if (u.next < content.size()) {
                 if (content.back() != '\n') ++u.line_number;
                 // The last line is the one read last, as after reading every line.
@@ -329,7 +329,7 @@ ReadStatus read_to_line_holding(int unit, std::string_view text, std::size_t win
         std::size_t start = newline_before == std::string_view::npos ? 0 : newline_before + 1;
         if (start < u.next) start = u.next;
         if (at + text.size() - start <= window) {
-            u.line_number += static_cast<int>(count_line_ends(content.substr(u.next, start - u.next)));
+            u.line_number = line_number_after(u.line_number, content.substr(u.next, start - u.next));
             u.next = start;
             return read_line(unit, line);
         }
@@ -354,7 +354,11 @@ std::string_view next_line(int unit) {
     return line;
 }
 
-int last_line_number(int unit) {
+LineNumber line_number_after(LineNumber line_number, std::string_view text) {
+    return line_number + static_cast<LineNumber>(count_line_ends(text));
+}
+
+LineNumber last_line_number(int unit) {
     const Unit* u = find_unit(unit);
     return u == nullptr ? 0 : u->line_number;
 }

@@ -3,10 +3,15 @@
 // CR LF records, and closing on every way out of the program.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace rt {
+
+// Line numbers are 64-bit, so that every line of any file this machine can
+// hold has its true number.
+using LineNumber = std::int64_t;
 
 enum class ReadStatus {
     line,         // a line was read
@@ -47,7 +52,10 @@ std::string_view next_line(int unit);
 [[noreturn]] void fail_read(int unit, ReadStatus status);
 
 // Number of the line that the last read returned (0 before the first read).
-int last_line_number(int unit);
+LineNumber last_line_number(int unit);
+
+// `line_number` after passing over `text`: plus the line ends (LF) in it.
+LineNumber line_number_after(LineNumber line_number, std::string_view text);
 
 void rewind_unit(int unit);
 

@@ -2,7 +2,9 @@
 // without emptying, replacement at the first write, failing opens and writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -166,6 +168,44 @@ TEST_F(Units, SearchToTheEndLeavesTheLastLineReadLast) {
         EXPECT_EQ(rt::last_line_number(unit), 3) << text;
         rt::close_unit(unit);
     }
+}
+
+// Line ends are counted eight bytes at a time: every LF counts, at any place
+// in a word and in the bytes after the last whole word, and no other byte
+// does, also one that differs from LF only in its top bit. The count goes on
+// past the 32-bit range.
+TEST(LineCount, EveryLineEndCountsPastThe32BitRange) {
+    std::string mixed;
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 4099; ++i) {
+        state = state * 1103515245u + 12345u;
+        const char bytes[] = {'\n', '\n', '\r', 'x', '\x8A', '\x0B', '\x09', '\0', '\xFF', '\x0A'};
+        mixed += bytes[(state >> 16) % sizeof bytes];
+    }
+    const auto line_ends = [](std::string_view text) {
+        return static_cast<rt::LineNumber>(std::count(text.begin(), text.end(), '\n'));
+    };
+    constexpr rt::LineNumber largest_32_bit = 2147483647;
+    const struct {
+        const char* label;
+        rt::LineNumber from;
+        std::string text;
+    } cases[] = {
+        {"none", 0, ""},
+        {"no line end", 0, "no line end"},
+        {"only line ends", 0, std::string(17, '\n')},
+        {"LF in the last byte of a word", 0, "1234567\n1234567\n"},
+        {"LF in the first byte after whole words", 0, "12345678\n"},
+        {"bytes near LF", 0, "\x8A\x0B\x09\x8A\x0B\x09\x8A\x0B\x8A"},
+        {"mixed bytes", 0, mixed},
+        {"mixed bytes from inside a word", 0, mixed.substr(3, 4001)},
+        {"across the 32-bit range", largest_32_bit - 1, mixed},
+        {"far past the 32-bit range", 3 * largest_32_bit, mixed},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rt::line_number_after(c.from, c.text), c.from + line_ends(c.text)) << c.label;
+    }
+    EXPECT_GT(rt::line_number_after(largest_32_bit - 1, mixed), largest_32_bit) << "the mixed bytes hold line ends";
 }
 
 TEST_F(Units, FailingOpenNamesUnitAndFile) {

@@ -1,6 +1,7 @@
 #include "text_files/identifier_search.h"
 
 #include <array>
+#include <limits>
 #include <string>
 
 #include "runtime/column_window.h"
@@ -44,8 +45,8 @@ bool buffer_holds(std::string_view buffer, std::string_view identifier) {
 
 }  // namespace
 
-std::int32_t read_to_identifier(std::int32_t unit, std::string_view identifier_text, std::int32_t length,
-                                IdentifierMatch match, std::string_view routine_line) {
+rt::LineNumber read_to_identifier(std::int32_t unit, std::string_view identifier_text, std::int32_t length,
+                                  IdentifierMatch match, std::string_view routine_line) {
     const std::string_view identifier = identifier_of(identifier_text, length);
     // Every search starts at the first line, whatever was read before.
     rt::rewind_unit(unit);
@@ -64,7 +65,6 @@ std::int32_t read_to_identifier(std::int32_t unit, std::string_view identifier_t
     }
     const auto matches = match == IdentifierMatch::whole ? buffer_holds : buffer_holds_without_trailing_blanks;
     std::array<char, line_buffer_length> buffer;
-    std::int32_t count = 0;
     for (;;) {
         std::string_view line;
         const rt::ReadStatus status = rt::read_line(unit, line);
@@ -72,10 +72,9 @@ std::int32_t read_to_identifier(std::int32_t unit, std::string_view identifier_t
         // A failed read never moves the file on, so reading on would only
         // fail again: end the run with the read diagnostic.
         if (status == rt::ReadStatus::failure) rt::fail_read(unit, status);
-        ++count;
         const std::string_view held =
             blanks_can_match ? rt::column_window(line, 0, buffer) : line.substr(0, line_buffer_length);
-        if (matches(held, identifier)) return count;
+        if (matches(held, identifier)) return rt::last_line_number(unit);
     }
 }
 
@@ -99,10 +98,19 @@ std::int32_t length_file(std::int32_t unit) {
 
 std::int32_t line_number_of_string(std::int32_t unit, std::string_view identifier, std::int32_t length) {
     rt::RoutineScope scope("line_number_of_string");
-    const std::int32_t line_number =
+    const rt::LineNumber line_number =
         read_to_identifier(unit, identifier, length, IdentifierMatch::whole, "in function line_number_of_string");
+    // The count is a 32-bit integer. The program counts the file's lines
+    // first and stops long before this; a caller that does not gets no
+    // number cut down to 32 bits.
+    if (line_number > std::numeric_limits<std::int32_t>::max()) {
+        rt::fail(rt::ExitStatus::index_out_of_bounds,
+                 "the identifier stands in line " + std::to_string(line_number) +
+                     ", beyond the 32-bit integer range",
+                 unit, rt::unit_file(unit));
+    }
     rt::rewind_unit(unit);
-    return line_number;
+    return static_cast<std::int32_t>(line_number);
 }
 
 void find_text_string_anywhere(std::int32_t unit, std::string_view identifier, std::int32_t length) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/units.h"
+
 namespace text_files {
 
 inline constexpr std::size_t line_buffer_length = 120;
@@ -40,7 +42,7 @@ enum class IdentifierMatch {
 // the run with the read diagnostic. When the file ends first, writes the
 // three console lines of a failed search, `routine_line` the last of them,
 // and stops the run. The caller's routine stays the innermost on the trace.
-std::int32_t read_to_identifier(std::int32_t unit, std::string_view identifier, std::int32_t length,
-                                IdentifierMatch match, std::string_view routine_line);
+rt::LineNumber read_to_identifier(std::int32_t unit, std::string_view identifier, std::int32_t length,
+                                  IdentifierMatch match, std::string_view routine_line);
 
 }  // namespace text_files
