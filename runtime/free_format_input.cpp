@@ -14,6 +14,10 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool ends_item(char c) { return is_blank(c) || c == ',' || c == '/'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// An exponent stops growing once it passes this: far beyond the number of
+// digits of any item, and far inside 64 bits.
+constexpr std::int64_t exponent_cap = 100'000'000'000'000'000;
+
 // The item as the diagnostic shows it: control characters of a damaged
 // input are written as \xNN, so the diagnostic stays one readable line.
 std::string quoted(std::string_view item) {
@@ -98,12 +102,26 @@ bool parse_real(std::string_view item, float& value) {
         }
         std::size_t exponent_digits = 0;
         while (i < item.size() && is_digit(item[i])) {
-            // Far beyond any single-precision value already; kept from growing.
-            if (exponent < 1000000) exponent = exponent * 10 + (item[i] - '0');
+            // Once it outweighs any count of digits, its size no longer
+            // matters to the order below, only its sign.
+            if (exponent < exponent_cap) exponent = exponent * 10 + (item[i] - '0');
             ++i, ++exponent_digits;
         }
         if (exponent_digits == 0 || i != item.size()) return false;
         if (negative_exponent) exponent = -exponent;
+    }
+    // The value lies from 10**order to below 10**(order + 1). Far enough out
+    // the order alone decides, however many digits the item has: from 1E39
+    // on it is beyond the largest float (about 3.4E38), below 1E-46 nearer
+    // to zero than to the smallest value below the normal range (2**-149,
+    // about 1.4E-45), so it reads as zero with its sign.
+    if (nonzero_seen) {
+        const std::int64_t order = leading_exponent + exponent;
+        if (order >= 39) return false;
+        if (order <= -47) {
+            value = negative ? -0.0f : 0.0f;
+            return true;
+        }
     }
     std::string rewritten;
     std::string_view text = item;

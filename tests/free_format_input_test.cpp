@@ -66,6 +66,43 @@ TEST(FreeFormatInput, RealForms) {
     EXPECT_FALSE(rt::parse_real("1" + zeros, value));
 }
 
+// Items of a million digits and more, and exponents of many digits: the
+// value's order of magnitude is that of its digits and its exponent
+// together, whatever their length.
+TEST(FreeFormatInput, RealsOfAnyLength) {
+    const std::string million(1000000, '0');
+    const struct {
+        const char* label;
+        std::string item;
+        float expected;
+    } good[] = {
+        {"10**-9000000 reads as zero", "1" + million + "E-10000000", 0.0f},
+        {"-10**-9000000 reads as zero with its sign", "-1" + million + "E-10000000", -0.0f},
+        {"a million zeros after the point, back to 2.5", "0." + million + "25E1000001", 2.5f},
+        {"a million zeros before the point, back to -1", "-1" + million + "E-1000000", -1.0f},
+        {"a million zeros in the exponent, then 5", "1E" + million + "5", 100000.0f},
+        {"an exponent of thirty nines below zero", "1E-" + std::string(30, '9'), 0.0f},
+        {"zero with an exponent of thirty nines", "0.0E" + std::string(30, '9'), 0.0f},
+    };
+    for (const auto& c : good) {
+        float value = 1.0f;
+        ASSERT_TRUE(rt::parse_real(c.item, value)) << c.label;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(c.expected)) << c.label;
+    }
+    const struct {
+        const char* label;
+        std::string item;
+    } too_large[] = {
+        {"10**8999999", "0." + million + "1E10000000"},
+        {"10**1000000", "1" + million},
+        {"an exponent of thirty nines", "1E" + std::string(30, '9')},
+    };
+    for (const auto& c : too_large) {
+        float value = 0.0f;
+        EXPECT_FALSE(rt::parse_real(c.item, value)) << c.label;
+    }
+}
+
 TEST(FreeFormatInput, IntegerForms) {
     const struct {
         const char* item;
