@@ -145,9 +145,20 @@ void put_exponent(std::string& line, real value, int width, int decimals) {
     // Scientific notation with `decimals` significant digits, d.ddde±x, is
     // the mantissa 0.dddd shifted by one decade.
     const double magnitude = std::fabs(static_cast<double>(value));
-    char digits[64];
+    // d.ddde+xx: the digits, a point and at most five characters of
+    // exponent; a field with more decimals than the usual buffer holds
+    // gets one of its own.
+    const int precision = decimals - 1;
+    const std::size_t needed = static_cast<std::size_t>(precision > 6 ? precision : 6) + 8;
+    char usual[64];
+    std::string wide;
+    char* digits = usual;
+    if (needed > sizeof usual) {
+        wide.resize(needed);
+        digits = wide.data();
+    }
     const auto result =
-        std::to_chars(digits, digits + sizeof digits, magnitude, std::chars_format::scientific, decimals - 1);
+        std::to_chars(digits, digits + needed, magnitude, std::chars_format::scientific, precision);
     const std::string_view text(digits, static_cast<std::size_t>(result.ptr - digits));
     const std::size_t e = text.find('e');
     std::string mantissa;

@@ -125,8 +125,8 @@ TEST(FixedFormatOutput, FixedFieldDigitsAgreeWithTheLibraryConversion) {
 }
 
 // Fields wider than a row buffer and with more decimals than the integer
-// digits take: the whole text, or asterisks when it does not fit, never any
-// other bytes.
+// digits or the usual conversion buffer take: the whole text, or asterisks
+// when it does not fit, never any other bytes.
 TEST(FixedFormatOutput, WideFieldsWithManyDecimals) {
     const auto fixed = [](float value, int width, int decimals) {
         std::string line;
@@ -138,6 +138,20 @@ TEST(FixedFormatOutput, WideFieldsWithManyDecimals) {
     EXPECT_EQ(fixed(-3.0e38f, 80, 30),
               std::string(9, ' ') + "-300000000549775575777803994281145270272." + std::string(30, '0'));
     EXPECT_EQ(fixed(3.0e38f, 60, 30), std::string(60, '*'));
+
+    const auto exponent = [](float value, int width, int decimals) {
+        std::string line;
+        rt::put_exponent(line, value, width, decimals);
+        return line;
+    };
+    EXPECT_EQ(exponent(1.5f, 80, 60), std::string(14, ' ') + "0.15" + std::string(58, '0') + "E+01");
+    // 0.1 in single precision is 13421773 / 2**27 = 0.100000001490116119384765625.
+    EXPECT_EQ(exponent(0.1f, 80, 60),
+              std::string(14, ' ') + "0.100000001490116119384765625" + std::string(33, '0') + "E+00");
+    EXPECT_EQ(exponent(-3.0e38f, 200, 150),
+              std::string(43, ' ') + "-0.300000000549775575777803994281145270272" + std::string(111, '0') + "E+39");
+    EXPECT_EQ(exponent(1.5f, 65, 60), ".15" + std::string(58, '0') + "E+01");
+    EXPECT_EQ(exponent(1.5f, 64, 60), std::string(64, '*'));
 }
 
 TEST(FixedFormatOutput, ExponentField) {
