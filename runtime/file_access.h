@@ -16,7 +16,8 @@ using Handle = int;
 // missing; an existing file keeps its content. A file that may not be
 // written is opened for reading only, so that an input need not be
 // writable; `write_refused` is then the reason writing was refused, 0
-// otherwise. `created` tells whether this call made the file. The first
+// otherwise; such a handle does not wait at opening (see
+// ready_read_only_handle). `created` tells whether this call made the file. The first
 // attempt is the one `expect_new` names (create, or open what is there),
 // so that a run of new files or a run of existing ones takes one call each.
 int open_or_create(const std::string& path, bool expect_new, Handle& handle, bool& created, int& write_refused);
@@ -48,6 +49,14 @@ int facts_of(Handle handle, FileFacts& facts);
 int reopen_pipe_for_reading(const std::string& path, Handle& handle);
 int reopen_pipe_for_writing(const std::string& path, Handle& handle);
 
+// A file that may not be written is opened for reading only without waiting:
+// a pipe would otherwise wait there for a writer, and for ever when the
+// program means to write it (the write fails at once, with the reason
+// writing was refused). Before the first read of a handle so opened that is
+// no regular file, this makes its reads wait as any other's; a pipe first
+// waits until a writer has written or has come and gone.
+int ready_read_only_handle(Handle handle, bool pipe);
+
 // Reads at most `capacity` bytes at the current position; `got` is 0 at
 // the end of the file.
 int read_some(Handle handle, char* buffer, std::size_t capacity, std::size_t& got);
@@ -71,7 +80,7 @@ std::string error_text(int error);
 enum class OpenMode {
     create_new,    // create the file; EEXIST when it is there
     read_write,    // open what is there; ENOENT when nothing is
-    read_only,     // the same, for reading only
+    read_only,     // the same, for reading only, not waiting for a pipe's writer
     open_or_make,  // open what is there or create it, not telling which
 };
 int open_as(const std::string& path, OpenMode mode, Handle& handle);

@@ -18,11 +18,32 @@ int open_with(const std::string& path, int flags, Handle& handle) {
     return handle >= 0 ? 0 : errno;
 }
 
+// Reads and writes wait again, as on a handle opened to wait.
+int make_waiting(Handle handle) {
+    const int flags = ::fcntl(handle, F_GETFL);
+    if (flags < 0 || ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
+    return 0;
+}
+
 // Puts `replacement` in the place of `handle`. Nothing was ever read or
 // written through the handle that goes, so its close has nothing to report.
 void replace(Handle& handle, Handle replacement) {
     ::close(handle);
     handle = replacement;
+}
+
+// Waits until `reader`, a reading end that does not wait, holds data or
+// has seen a writer come and go; then makes its reads wait for data while
+// a writer is there, so that they meet the end only once the last one has
+// closed.
+int wait_for_writer(Handle reader) {
+    pollfd wanted{reader, POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&wanted, 1, -1);
+    } while (ready < 0 && errno == EINTR);
+    if (ready < 0) return errno;
+    return make_waiting(reader);
 }
 
 }  // namespace
@@ -31,7 +52,8 @@ int open_as(const std::string& path, OpenMode mode, Handle& handle) {
     switch (mode) {
         case OpenMode::create_new: return open_with(path, O_RDWR | O_CREAT | O_EXCL, handle);
         case OpenMode::read_write: return open_with(path, O_RDWR, handle);
-        case OpenMode::read_only: return open_with(path, O_RDONLY, handle);
+        // Until ready_read_only_handle, so that a pipe does not wait here.
+        case OpenMode::read_only: return open_with(path, O_RDONLY | O_NONBLOCK, handle);
         case OpenMode::open_or_make: return open_with(path, O_RDWR | O_CREAT, handle);
     }
     return EINVAL;
@@ -62,17 +84,7 @@ int reopen_pipe_for_reading(const std::string& path, Handle& handle) {
     Handle reader = -1;
     if (const int error = open_with(path, O_RDONLY | O_NONBLOCK, reader); error != 0) return error;
     replace(handle, reader);
-    pollfd wanted{reader, POLLIN, 0};
-    int ready = 0;
-    do {
-        ready = ::poll(&wanted, 1, -1);
-    } while (ready < 0 && errno == EINTR);
-    if (ready < 0) return errno;
-    // From here on a read waits for data while a writer is there and meets
-    // the end once the last one has closed.
-    const int flags = ::fcntl(reader, F_GETFL);
-    if (flags < 0 || ::fcntl(reader, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
-    return 0;
+    return wait_for_writer(reader);
 }
 
 int reopen_pipe_for_writing(const std::string& path, Handle& handle) {
@@ -88,6 +100,11 @@ int reopen_pipe_for_writing(const std::string& path, Handle& handle) {
     if (const int error = open_with(path, O_WRONLY, writer); error != 0) return error;
     replace(handle, writer);
     return 0;
+}
+
+int ready_read_only_handle(Handle handle, bool pipe) {
+    // Never a writer of the pipe, so no need to open it again.
+    return pipe ? wait_for_writer(handle) : make_waiting(handle);
 }
 
 int read_some(Handle handle, char* buffer, std::size_t capacity, std::size_t& got) {

@@ -45,6 +45,9 @@ int facts_of(Handle handle, FileFacts& facts) {
 int reopen_pipe_for_reading(const std::string&, Handle&) { return EINVAL; }
 int reopen_pipe_for_writing(const std::string&, Handle&) { return EINVAL; }
 
+// A read-only opening never waits here.
+int ready_read_only_handle(Handle, bool) { return 0; }
+
 int read_some(Handle handle, char* buffer, std::size_t capacity, std::size_t& got) {
     const int n = ::_read(handle, buffer, clamped(capacity));
     if (n < 0) return errno;

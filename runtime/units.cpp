@@ -42,7 +42,7 @@ struct Unit {
     bool written = false;
     std::size_t block = 0;      // see regular_file_block
     std::string pending;        // records not yet written to the file, less than a block
-    bool pipe_settled = false;  // a pipe opened again for the one direction it is used in
+    bool handle_settled = false;  // made to work in the direction of its first use (settle_handle)
     bool write_failed = false;  // already reported; closing it says nothing more
     int write_refused = 0;      // why a file opened for reading only may not be written
 };
@@ -94,11 +94,24 @@ int write_pending(Unit& u) {
     return error;
 }
 
-// A pipe is opened again for the one direction it is used in, before its
-// first read or write (see file_access.h); a failure ends the run.
-void settle_pipe(Unit& u, int unit, bool for_reading) {
-    if (!u.facts.pipe || u.pipe_settled) return;
-    u.pipe_settled = true;
+// Before the first read or write of a file that is no regular file, its
+// handle is made to work in that direction (see file_access.h): a pipe
+// opened for reading and writing is opened again for the one it is used in,
+// and a handle opened for reading only, not waiting, is made to wait. A
+// failure ends the run.
+void settle_handle(Unit& u, int unit, bool for_reading) {
+    if (u.facts.regular || u.handle_settled) return;
+    if (u.write_refused != 0) {
+        // Writing it fails with the refusal; only reading needs a handle that waits.
+        if (!for_reading) return;
+        u.handle_settled = true;
+        if (const int error = files::ready_read_only_handle(u.handle, u.facts.pipe); error != 0) {
+            fail(ExitStatus::read_failure, system_error("the file cannot be read", error), unit, u.file);
+        }
+        return;
+    }
+    if (!u.facts.pipe) return;
+    u.handle_settled = true;
     const int error = for_reading ? files::reopen_pipe_for_reading(u.file, u.handle)
                                   : files::reopen_pipe_for_writing(u.file, u.handle);
     if (error != 0) {
@@ -130,7 +143,7 @@ void load(Unit& u, int unit) {
         }
         u.facts_known = true;
     }
-    settle_pipe(u, unit, true);
+    settle_handle(u, unit, true);
     const std::size_t size = static_cast<std::size_t>(u.facts.size);
     // One byte more than the size, so that the read that delivers the last
     // byte of a regular file also shows its end; a pipe or a device tells
@@ -173,7 +186,7 @@ int prepare_first_write(Unit& u, int unit) {
         if (const int error = files::facts_of(u.handle, u.facts); error != 0) return error;
         u.facts_known = true;
     }
-    settle_pipe(u, unit, false);
+    settle_handle(u, unit, false);
     u.block = u.facts.regular ? regular_file_block : u.facts.block >= 128 ? u.facts.block : default_block;
     u.pending.reserve(u.block);
     const bool had_content = u.loaded ? !u.content.empty() : u.facts.size > 0;
