@@ -25,11 +25,15 @@ int make_waiting(Handle handle) {
     return 0;
 }
 
-// Puts `replacement` in the place of `handle`. Nothing was ever read or
-// written through the handle that goes, so its close has nothing to report.
-void replace(Handle& handle, Handle replacement) {
+// Opens `path` with `flags` in the place of `handle`, which keeps what it
+// held when the opening fails. Nothing was ever read or written through the
+// handle that goes, so its close has nothing to report.
+int reopen(const std::string& path, int flags, Handle& handle) {
+    Handle replacement = -1;
+    if (const int error = open_with(path, flags, replacement); error != 0) return error;
     ::close(handle);
     handle = replacement;
+    return 0;
 }
 
 // Waits until `reader`, a reading end that does not wait, holds data or
@@ -74,32 +78,23 @@ int facts_of(Handle handle, FileFacts& facts) {
 int reopen_pipe_for_reading(const std::string& path, Handle& handle) {
     // A first reading end, opened while our handle still writes to the pipe,
     // keeps the pipe and what is in it once that handle is closed.
-    Handle keeper = -1;
-    if (const int error = open_with(path, O_RDONLY | O_NONBLOCK, keeper); error != 0) return error;
-    replace(handle, keeper);
+    if (const int error = reopen(path, O_RDONLY | O_NONBLOCK, handle); error != 0) return error;
     // The end we read from is opened when we write no more. Opened without
     // waiting while no writer is there, it reports a hang-up only after a
     // writer has come and gone, so the wait below cannot mistake a writer
     // still to come for one that has closed.
-    Handle reader = -1;
-    if (const int error = open_with(path, O_RDONLY | O_NONBLOCK, reader); error != 0) return error;
-    replace(handle, reader);
-    return wait_for_writer(reader);
+    if (const int error = reopen(path, O_RDONLY | O_NONBLOCK, handle); error != 0) return error;
+    return wait_for_writer(handle);
 }
 
 int reopen_pipe_for_writing(const std::string& path, Handle& handle) {
     // Our handle reads from the pipe, so this opening does not wait; it keeps
     // the pipe open for writing once that handle is closed, so that a reader
     // already there never sees it close.
-    Handle keeper = -1;
-    if (const int error = open_with(path, O_WRONLY, keeper); error != 0) return error;
-    replace(handle, keeper);
+    if (const int error = reopen(path, O_WRONLY, handle); error != 0) return error;
     // Waits for a reader, as the shell's redirection does; at once when one
     // is there.
-    Handle writer = -1;
-    if (const int error = open_with(path, O_WRONLY, writer); error != 0) return error;
-    replace(handle, writer);
-    return 0;
+    return reopen(path, O_WRONLY, handle);
 }
 
 int ready_read_only_handle(Handle handle, bool pipe) {

@@ -102,8 +102,7 @@ int write_pending(Unit& u) {
 void settle_handle(Unit& u, int unit, bool for_reading) {
     if (u.facts.regular || u.handle_settled) return;
     if (u.write_refused != 0) {
-        // Writing it fails with the refusal; only reading needs a handle that waits.
-        if (!for_reading) return;
+        // Only a read gets here: a write fails first, with the refusal.
         u.handle_settled = true;
         if (const int error = files::ready_read_only_handle(u.handle, u.facts.pipe); error != 0) {
             fail(ExitStatus::read_failure, system_error("the file cannot be read", error), unit, u.file);
