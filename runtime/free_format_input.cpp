@@ -80,10 +80,15 @@ bool parse_real(std::string_view item, float& value) {
     }
     if (i < item.size() && item[i] == '.') {
         ++i;
+        // Each zero before the first non-zero digit moves it one place
+        // down; that digit itself stands at -1 when it follows the point.
         while (i < item.size() && is_digit(item[i])) {
             if (!nonzero_seen) {
-                if (item[i] != '0') nonzero_seen = true;
-                --leading_exponent;
+                if (item[i] == '0') {
+                    --leading_exponent;
+                } else {
+                    nonzero_seen = true;
+                }
             }
             ++i, ++digits;
         }

@@ -4,7 +4,11 @@
 
 #include <bit>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -71,6 +75,10 @@ TEST(FreeFormatInput, RealForms) {
 // together, whatever their length.
 TEST(FreeFormatInput, RealsOfAnyLength) {
     const std::string million(1000000, '0');
+    const float smallest = std::bit_cast<float>(0x00000001u);  // 2**-149
+    // Half of 2**-149 written out in full, without its exponent E-45.
+    const std::string half_smallest =
+        "0.700649232162408535461864791644958065640130970938257885878534141944895541342930300743319094181060791015625";
     const struct {
         const char* label;
         std::string item;
@@ -83,6 +91,19 @@ TEST(FreeFormatInput, RealsOfAnyLength) {
         {"a million zeros in the exponent, then 5", "1E" + million + "5", 100000.0f},
         {"an exponent of thirty nines below zero", "1E-" + std::string(30, '9'), 0.0f},
         {"zero with an exponent of thirty nines", "0.0E" + std::string(30, '9'), 0.0f},
+        // Just above half of 2**-149, however the digits stand: the smallest
+        // value below the normal range, not zero.
+        {"8.0E-46", "8.0E-46", smallest},
+        {"0.8E-45", "0.8E-45", smallest},
+        {".8E-45", ".8E-45", smallest},
+        {"0.71E-45", "0.71E-45", smallest},
+        {"0.0008E-42", "0.0008E-42", smallest},
+        {"-0.8E-45", "-0.8E-45", -smallest},
+        {"9.01E-46 after 45 zeros", "0." + std::string(45, '0') + "901", smallest},
+        {"8E-46 after a million zeros", "0." + million + "8E999955", smallest},
+        {"0.7E-45, below half of 2**-149", "0.7E-45", 0.0f},
+        {"exactly half of 2**-149: the tie goes to the even zero", half_smallest + "E-45", 0.0f},
+        {"a last digit above the tie", half_smallest + "1E-45", smallest},
     };
     for (const auto& c : good) {
         float value = 1.0f;
@@ -101,6 +122,133 @@ TEST(FreeFormatInput, RealsOfAnyLength) {
         float value = 0.0f;
         EXPECT_FALSE(rt::parse_real(c.item, value)) << c.label;
     }
+}
+
+// The C library's reading of a real, the reference for parse_real: the
+// plus sign dropped and a D exponent written as E, which it does not know.
+// The whole text must be taken, or the reference reads no value at all.
+std::optional<float> c_library_real(std::string text) {
+    if (!text.empty() && text.front() == '+') text.erase(0, 1);
+    for (char& c : text) {
+        if (c == 'D' || c == 'd') c = 'E';
+    }
+    char* end = nullptr;
+    const float value = std::strtof(text.c_str(), &end);
+    if (end != text.c_str() + text.size()) return std::nullopt;
+    return value;
+}
+
+// Decimal digits and the power of ten of the first: 0.00123 is {"123", -3}.
+struct Digits {
+    std::string digits;
+    std::int64_t order;
+};
+
+// odd * 2**power written out exactly, digit by digit.
+Digits exact_decimal(std::uint32_t odd, int power) {
+    std::vector<int> reversed;  // least significant first
+    for (std::uint32_t rest = odd; rest != 0; rest /= 10) reversed.push_back(static_cast<int>(rest % 10));
+    // 2**-n is 5**n / 10**n: multiply by 5 and move the point n places.
+    const int factor = power < 0 ? 5 : 2;
+    for (int k = 0; k < std::abs(power); ++k) {
+        int carry = 0;
+        for (int& d : reversed) {
+            const int product = d * factor + carry;
+            d = product % 10;
+            carry = product / 10;
+        }
+        if (carry != 0) reversed.push_back(carry);
+    }
+    std::string digits;
+    for (auto d = reversed.rbegin(); d != reversed.rend(); ++d) digits += static_cast<char>('0' + *d);
+    const auto order = static_cast<std::int64_t>(digits.size()) - 1 + (power < 0 ? power : 0);
+    return {digits, order};
+}
+
+// One of the many spellings of +-0.digits * 10**(order + 1): zeros in
+// front, the point anywhere or nowhere, any exponent letter and sign.
+std::string spelling(const Digits& value, bool negative, std::mt19937& random) {
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    std::string item = negative ? "-" : pick(4) == 0 ? "+" : "";
+    const std::size_t zeros = pick(3) == 0 ? pick(50) : pick(3);
+    const std::string all = std::string(zeros, '0') + value.digits;
+    const std::size_t before_point = pick(all.size() + 1);
+    item += all.substr(0, before_point);
+    if (before_point < all.size() || pick(2) == 0) item += '.';
+    item += all.substr(before_point);
+    const std::int64_t exponent =
+        value.order - (static_cast<std::int64_t>(before_point) - static_cast<std::int64_t>(zeros) - 1);
+    if (exponent != 0 || pick(2) == 0) {
+        item += "EeDd"[pick(4)];
+        if (exponent < 0) {
+            item += '-';
+        } else if (pick(2) == 0) {
+            item += '+';
+        }
+        if (pick(4) == 0) item += "00";
+        item += std::to_string(exponent < 0 ? -exponent : exponent);
+    }
+    return item;
+}
+
+// Near both ends of the range the order of magnitude alone may decide; next
+// to them the digits decide. Either way the value is the C library's:
+// random digits in random spellings, and the exact midpoints between
+// neighbouring floats with the last digit one up or one down.
+TEST(FreeFormatInput, RealsNearTheEndsOfTheRangeAsTheCLibraryReadsThem) {
+    std::mt19937 random(20261214);
+    std::vector<std::string> items;
+    const auto add_spellings = [&](const Digits& value) {
+        for (int k = 0; k < 4; ++k) items.push_back(spelling(value, k % 2 == 1, random));
+    };
+    for (const int order : {-48, -47, -46, -45, -44, 37, 38, 39, 40}) {
+        for (int n = 0; n < 3000; ++n) {
+            std::string digits(1 + (random() % 4 == 0 ? random() % 120 : random() % 10), '0');
+            for (char& d : digits) d = static_cast<char>('0' + random() % 10);
+            digits.front() = static_cast<char>('1' + random() % 9);
+            add_spellings({digits, order});
+        }
+    }
+    // Midpoints of the first floats below the normal range, odd * 2**-150,
+    // and of the last two binades below infinity, odd * 2**102 and 2**103;
+    // the very last is the midpoint between the largest float and 2**128.
+    std::vector<Digits> midpoints;
+    for (std::uint32_t odd = 1; odd < 40; odd += 2) midpoints.push_back(exact_decimal(odd, -150));
+    for (const int power : {102, 103}) {
+        for (std::uint32_t odd = (1u << 25) - 1; odd > (1u << 25) - 40; odd -= 2) {
+            midpoints.push_back(exact_decimal(odd, power));
+        }
+        for (int n = 0; n < 20; ++n) {
+            midpoints.push_back(exact_decimal((1u << 24) + 2 * static_cast<std::uint32_t>(random() % (1u << 23)) + 1, power));
+        }
+    }
+    for (const Digits& midpoint : midpoints) {
+        add_spellings(midpoint);
+        Digits above = midpoint;
+        above.digits += '1';
+        add_spellings(above);
+        Digits below = midpoint;
+        auto last = below.digits.rbegin();
+        for (; *last == '0'; ++last) *last = '9';
+        --*last;
+        add_spellings(below);
+    }
+
+    int differences = 0;
+    for (const std::string& item : items) {
+        const std::optional<float> expected = c_library_real(item);
+        ASSERT_TRUE(expected.has_value()) << item;
+        float value = 0.0f;
+        const bool read = rt::parse_real(item, value);
+        const bool agrees = std::isinf(*expected)
+                                ? !read
+                                : read && std::bit_cast<std::uint32_t>(value) == std::bit_cast<std::uint32_t>(*expected);
+        if (!agrees && ++differences <= 10) {
+            ADD_FAILURE() << item << ": read " << (read ? std::to_string(value) : "nothing") << ", the C library "
+                          << *expected;
+        }
+    }
+    EXPECT_EQ(differences, 0) << "of " << items.size() << " items";
 }
 
 TEST(FreeFormatInput, IntegerForms) {
