@@ -4,8 +4,11 @@
 // Input: byte 1 chooses the way of reading, byte 2 the shape of the reads
 // (values per read, number of reads, skipped lines), byte 3 the type of each
 // value (bit set: integer); the rest is the text or file.
+#include <bit>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -66,13 +69,40 @@ void read_lines_as_texts(std::string_view bytes, const Shape& shape) {
     }
 }
 
+// The C library's reading of `text`, the reference for parse_real: the plus
+// sign dropped and a D exponent written as E, which it does not know. False
+// when it does not take the whole text. Its own floating-point flags (an
+// overflow for 1E39) are not the reader's, so they are put back as they were.
+bool c_library_real(std::string_view text, float& value) {
+    std::string reference(text.substr(!text.empty() && text.front() == '+' ? 1 : 0));
+    for (char& c : reference) {
+        if (c == 'D' || c == 'd') c = 'E';
+    }
+    std::fexcept_t flags;
+    std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
+    char* end = nullptr;
+    value = std::strtof(reference.c_str(), &end);
+    std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
+    return end == reference.c_str() + reference.size();
+}
+
 // The conversions must agree: an item that is an integer is also a real, of
-// the value that the integer rounds to; an accepted real is finite.
+// the value that the integer rounds to; an accepted real is the C library's
+// value to the bit, sign of zero included; what the C library reads as an
+// infinity is no real.
 void convert_items(std::string_view text) {
     std::int32_t integer = 0;
     float real = 0.0f;
     const bool is_real = rt::parse_real(text, real);
-    if (is_real && !std::isfinite(real)) fuzz::finding("parse_real accepted a value that is not finite");
+    float reference = 0.0f;
+    const bool library_reads = c_library_real(text, reference);
+    if (is_real) {
+        if (!library_reads) fuzz::finding("parse_real accepted an item that the C library does not read whole");
+        if (std::isinf(reference)) fuzz::finding("parse_real accepted an item that the C library reads as an infinity");
+        if (std::bit_cast<std::uint32_t>(real) != std::bit_cast<std::uint32_t>(reference)) {
+            fuzz::finding("parse_real and the C library disagree on the value");
+        }
+    }
     if (rt::parse_integer(text, integer)) {
         if (!is_real) fuzz::finding("parse_integer accepted an item that parse_real rejects");
         if (real != static_cast<float>(integer)) fuzz::finding("parse_integer and parse_real disagree on the value");
