@@ -88,13 +88,18 @@ int reopen_pipe_for_reading(const std::string& path, Handle& handle) {
 }
 
 int reopen_pipe_for_writing(const std::string& path, Handle& handle) {
+    // A pipe ignores O_TRUNC. Someone may have put a regular file in its
+    // place since it was opened; that file is then emptied, as any output
+    // is before its first record, so none of its old bytes stay behind
+    // ours. This costs no call of its own.
+    constexpr int flags = O_WRONLY | O_TRUNC;
     // Our handle reads from the pipe, so this opening does not wait; it keeps
     // the pipe open for writing once that handle is closed, so that a reader
     // already there never sees it close.
-    if (const int error = reopen(path, O_WRONLY, handle); error != 0) return error;
+    if (const int error = reopen(path, flags, handle); error != 0) return error;
     // Waits for a reader, as the shell's redirection does; at once when one
     // is there.
-    return reopen(path, O_WRONLY, handle);
+    return reopen(path, flags, handle);
 }
 
 int ready_read_only_handle(Handle handle, bool pipe) {

@@ -114,6 +114,13 @@ TEST(PipeRun, InputAndOutputPipes) {
         {"0002.vkf a pipe whose reader comes late",
          "mkfifo 0002.vkf\nhelper sh -c \"sleep 1; cat 0002.vkf > '" + copy_of_0002 + "'\" &", "", 10, "wait", 0,
          "", true},
+        // Swapped while the run waits for N, after it has opened the pipe:
+        // the file it then writes keeps nothing of its old 20,000 bytes.
+        {"source_output.txt a pipe replaced by a longer regular file before the first write",
+         "mkfifo source_output.txt\nrm nr_of_datasets.txt && mkfifo nr_of_datasets.txt\n"
+         "helper sh -c \"sleep 1; rm source_output.txt; head -c 20000 /dev/zero | tr '\\\\0' X > source_output.txt; " +
+             n_text + " > nr_of_datasets.txt\" &",
+         "", 10, "wait", 0, "", false},
         // Ended by the time limit's signal: of the files only the closed one is whole.
         {"0002.vkf a pipe with no reader: the run waits for one", "mkfifo 0002.vkf", "", 2, "", timed_out, "",
          false, {"0001.vkf"}},
