@@ -86,10 +86,21 @@ bool c_library_real(std::string_view text, float& value) {
     return end == reference.c_str() + reference.size();
 }
 
+// Within digits, points, signs and exponent letters the C library takes
+// what parse_real takes, but for a second sign in front (after the plus
+// that the reference drops) and the empty text.
+bool in_our_forms(std::string_view text) {
+    if (text.find_first_not_of("0123456789.+-EeDd") != std::string_view::npos) return false;
+    const bool plus = text.starts_with('+');
+    if (plus) text.remove_prefix(1);
+    if (text.empty() || text.starts_with('+')) return false;
+    return !(plus && text.starts_with('-'));
+}
+
 // The conversions must agree: an item that is an integer is also a real, of
 // the value that the integer rounds to; an accepted real is the C library's
 // value to the bit, sign of zero included; what the C library reads as an
-// infinity is no real.
+// infinity is no real, and what it reads as a finite value in our forms is.
 void convert_items(std::string_view text) {
     std::int32_t integer = 0;
     float real = 0.0f;
@@ -102,6 +113,8 @@ void convert_items(std::string_view text) {
         if (std::bit_cast<std::uint32_t>(real) != std::bit_cast<std::uint32_t>(reference)) {
             fuzz::finding("parse_real and the C library disagree on the value");
         }
+    } else if (library_reads && std::isfinite(reference) && in_our_forms(text)) {
+        fuzz::finding("parse_real refused a finite real that the C library reads");
     }
     if (rt::parse_integer(text, integer)) {
         if (!is_real) fuzz::finding("parse_integer accepted an item that parse_real rejects");

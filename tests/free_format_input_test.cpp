@@ -194,7 +194,8 @@ std::string spelling(const Digits& value, bool negative, std::mt19937& random) {
 // Near both ends of the range the order of magnitude alone may decide; next
 // to them the digits decide. Either way the value is the C library's:
 // random digits in random spellings, and the exact midpoints between
-// neighbouring floats with the last digit one up or one down.
+// neighbouring floats, alone, with a digit 1 behind them, and with their
+// last digit one down.
 TEST(FreeFormatInput, RealsNearTheEndsOfTheRangeAsTheCLibraryReadsThem) {
     std::mt19937 random(20261214);
     std::vector<std::string> items;

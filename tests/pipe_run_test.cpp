@@ -114,12 +114,13 @@ TEST(PipeRun, InputAndOutputPipes) {
         {"0002.vkf a pipe whose reader comes late",
          "mkfifo 0002.vkf\nhelper sh -c \"sleep 1; cat 0002.vkf > '" + copy_of_0002 + "'\" &", "", 10, "wait", 0,
          "", true},
-        // Swapped while the run waits for N, after it has opened the pipe:
-        // the file it then writes keeps nothing of its old 20,000 bytes.
+        // Swapped once the run holds the pipe open and waits for N: the file
+        // it then writes keeps nothing of its old 20,000 bytes.
         {"source_output.txt a pipe replaced by a longer regular file before the first write",
          "mkfifo source_output.txt\nrm nr_of_datasets.txt && mkfifo nr_of_datasets.txt\n"
-         "helper sh -c \"sleep 1; rm source_output.txt; head -c 20000 /dev/zero | tr '\\\\0' X > source_output.txt; " +
-             n_text + " > nr_of_datasets.txt\" &",
+         "helper sh -c 'until find /proc/[0-9]*/fd -lname \"$(pwd -P)/source_output.txt\" 2> /dev/null | grep -q .; "
+         "do sleep 0.1; done; rm source_output.txt; head -c 20000 /dev/zero | tr \"\\0\" X > source_output.txt; "
+         "printf \"number of datasets\\r\\n2\\r\\n\" > nr_of_datasets.txt' &",
          "", 10, "wait", 0, "", false},
         // Ended by the time limit's signal: of the files only the closed one is whole.
         {"0002.vkf a pipe with no reader: the run waits for one", "mkfifo 0002.vkf", "", 2, "", timed_out, "",
