@@ -1,5 +1,6 @@
 // Fuzzes the free-format reader: reads of integers and reals from an internal
-// text, from the lines of a unit, and the two conversions on their own.
+// text, from the lines of a unit, and the two conversions on their own, checked
+// against each other and against the C library.
 //
 // Input: byte 1 chooses the way of reading, byte 2 the shape of the reads
 // (values per read, number of reads, skipped lines), byte 3 the type of each

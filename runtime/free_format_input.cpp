@@ -120,8 +120,8 @@ bool parse_real(std::string_view item, float& value) {
     // on it is beyond the largest float (about 3.4E38), below 1E-46 nearer
     // to zero than to the smallest value below the normal range (2**-149,
     // about 1.4E-45), so it reads as zero with its sign.
+    const std::int64_t order = leading_exponent + exponent;
     if (nonzero_seen) {
-        const std::int64_t order = leading_exponent + exponent;
         if (order >= 39) return false;
         if (order <= -47) {
             value = negative ? -0.0f : 0.0f;
@@ -144,7 +144,7 @@ bool parse_real(std::string_view item, float& value) {
         // The value rounds either to zero or beyond the largest float. One
         // nearer to zero than to the smallest value below the normal range
         // reads as zero, with its sign; one too large is no readable value.
-        if (leading_exponent + exponent >= 0) return false;
+        if (order >= 0) return false;
         value = negative ? -0.0f : 0.0f;
         return true;
     }
